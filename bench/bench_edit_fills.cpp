@@ -2,8 +2,9 @@
 // order and alternating direction) into one loop, and the crossing tests of
 // a 1000-point closing against 49 stored loops (its own segments, then
 // every stored loop's); the selection path on a model (500 selected lines
-// made into a fill); and the clean-up's deletion of every annotation of a
-// model of dimensions and notes. Figures in seconds per segment
+// made into a fill); the clean-up's deletion of every annotation of a
+// model of dimensions and notes, and of a damaged model whose annotation
+// names one construction line n times. Figures in seconds per segment
 // ("per_segment") or per annotation ("per_annotation").
 #include <benchmark/benchmark.h>
 
@@ -27,7 +28,11 @@
 #include "store/elem.h"
 #include "store/geom.h"
 #include "store/hatch.h"
+#include "store/heap.h"
+#include "store/dir.h"
+#include "store/memb.h"
 #include "store/note.h"
+#include "store/rlist.h"
 #include "store/scan.h"
 #include "store/sel.h"
 
@@ -225,5 +230,57 @@ void BM_CleanDeleteAnnotations(benchmark::State& state) {
     GW_layer_Reset();
 }
 BENCHMARK(BM_CleanDeleteAnnotations)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A damaged model: an annotation (3018) whose member list names one
+// construction line n times, the line's back-references naming it once (the
+// rest worn to 0), and the clean-up that deletes both.
+void BM_CleanDamagedMemberList(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    int left = -1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        kvbench::FreshWorkModel();
+        const float line[5] = {0, 1, 2, -5, 5};
+        std::uint32_t raw[5];
+        for (int i = 0; i < 5; ++i) raw[i] = std::bit_cast<std::uint32_t>(line[i]);
+        std::int16_t lineSpec[8] = {2, 0, 1, 8, 0, 0, 0, 0}, ownerSpec[8] = {3018, 0, 1, 0, 0, 0, 0, 0};
+        std::uint16_t serial = 0;
+        ElementHandle h, owner;
+        Status st = 0;
+        MS_elem_StoreElement(lineSpec, 5, raw, serial, h, st);
+        MS_elem_StoreElement(ownerSpec, 0, raw, serial, owner, st);
+        const std::vector<ElementHandle> members(static_cast<std::size_t>(n), h);
+        MS_memb_SetMembers(owner, n, 0, members.data(), st);
+        MS_cont_CommitOrRollback(1);
+        const auto back = static_cast<std::int32_t>(MS_dir_ReadDword(dirent::backRefDword(h.number)));
+        for (int i = 2; i <= n && back != 0; ++i) ms::rlist::setEntry(back, i, 0);
+        state.ResumeTiming();
+        EDT_clean_DeleteAnnotations(1);
+        state.PauseTiming();
+        left = Count({2, 3018});
+        DSP_defer_Reset();
+        state.ResumeTiming();
+    }
+    state.counters["left"] = left;
+    MS_sel_Reset();
+    MS_model_ResetTable();
+    GW_layer_Reset();
+}
+BENCHMARK(BM_CleanDamagedMemberList)->Arg(3000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// Accesses outside the data area, each a range error (the diagnostic's
+// setting off): the cost of a damaged record's walk.
+void BM_RangeErrors(benchmark::State& state) {
+    kvbench::FreshWorkModel();
+    const std::int32_t past = CURMODEL.heapSize + 1;
+    std::uint32_t sum = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) sum += MS_heap_ReadWord(2 * past + i);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+    MS_model_ResetTable();
+}
+BENCHMARK(BM_RangeErrors);
 
 }  // namespace

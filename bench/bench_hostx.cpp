@@ -1,4 +1,4 @@
-// Host exchange benchmarks: exporting a drawing of lines that fill the
+// bench/bench_hostx.cpp — host exchange benchmarks: exporting a drawing of lines that fill the
 // largest record buffer into a transfer file, importing that file into a
 // fresh store, the round trip of a drawing of mixed elements (import of its
 // transfer file and export of what was imported), and converting text into
@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -24,7 +25,10 @@
 #include "hostx/file.h"
 #include "hostx/imp.h"
 #include "hostx/job.h"
+#include "store/ann.h"
 #include "store/elem.h"
+#include "store/hatch.h"
+#include "store/memb.h"
 #include "store/model.h"
 #include "store/note.h"
 #include "store/tol.h"
@@ -279,6 +283,146 @@ void BM_HostRoundTrip(benchmark::State& state) {
     MS_model_ResetTable();
 }
 BENCHMARK(BM_HostRoundTrip)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// A drawing of n lines with k dimensions (each of its line, two extension
+// lines, its note and its value) and k hatched area fills of a square,
+// spread evenly among the lines. 58,000 lines with 1,000 of each are 64,000
+// elements, near the most the store holds in one drawing.
+struct Drawn {
+    int lines = 0, dimensions = 0, fills = 0;
+    int elements() const { return lines + 5 * dimensions + fills; }
+};
+Drawn modelOfLinesDimensionsAndFills(int n, int k) {
+    const int every = k > 0 ? std::max(1, n / k) : n + 1;
+    Drawn d;
+    if (!freshModel()) return d;
+    auto put = [](std::int16_t type, std::int16_t sub, std::int16_t style, std::initializer_list<float> values,
+                  ElementHandle& h) {
+        std::uint32_t data[8];
+        int k = 0;
+        for (float v : values) data[k++] = std::bit_cast<std::uint32_t>(v);
+        std::int16_t spec[8] = {type, sub, 0, style, 0, 0, 0, 0};
+        std::uint16_t serial = 0;
+        Status st = 0;
+        MS_elem_StoreElement(spec, static_cast<std::int16_t>(k), data, serial, h, st);
+        return st == 0;
+    };
+    std::uint32_t style[kNoteStyleValues] = {};
+    style[0] = style[4] = std::bit_cast<std::uint32_t>(2.0f);
+    style[1] = std::bit_cast<std::uint32_t>(1.5f);
+    style[2] = std::bit_cast<std::uint32_t>(0.5f);
+    style[3] = std::bit_cast<std::uint32_t>(3.0f);
+    ElementHandle h{};
+    for (int i = 0; i < n; ++i) {
+        const float y = static_cast<float>(i % 1000);
+        if (!put(2, 0, 1, {0.0f, 1.0f, y, 0.0f, 10.0f}, h)) return d;
+        ++d.lines;
+        if (i % every != every - 1 || d.dimensions >= k) continue;
+        const float x = static_cast<float>(d.dimensions) * 50.0f;
+        ElementHandle m[4];
+        if (!put(2, 1, 1, {0, 1, 10, x, x + 40}, m[0]) || !put(2, 2, 0, {-1, 0, -x, 0, 10}, m[1]) ||
+            !put(2, 3, 0, {-1, 0, -x - 40, 0, 10}, m[2]))
+            return d;
+        const float pos[2] = {x + 18, 12};
+        Status err = 0;
+        MS_note_StoreNote(1, pos, style, 2, reinterpret_cast<const std::uint8_t*>("40"), m[3], err);
+        ElementHandle dim{};
+        std::uint16_t serial = 0;
+        MS_elem_StoreEmptyElement(3015, 1, 5, serial, dim, err);
+        const std::uint32_t v[2] = {std::bit_cast<std::uint32_t>(40.0f), 0};
+        MS_ann_StoreValueMember(dim, 2, 0, v, err);
+        MS_memb_SetMembers(dim, 4, 1, m, err);
+        if (err != 0) return d;
+        ++d.dimensions;
+        const float square[8] = {x, 20, x + 10, 20, x + 10, 30, x, 30};
+        ElementHandle fill{};
+        MS_hatch_AddBoundaryLoop(1, 4, 3, square, fill, err);
+        if (err != 0) return d;
+        ++d.fills;
+    }
+    DSP_colour_SaveDrawingColours();
+    return d;
+}
+
+// Export, and import of the exported file, of a drawing of n lines with k
+// dimensions and k fills. One member holds at most 65,535 words: the
+// drawings of up to 5,200 lines are written whole; the drawing of 64,000
+// elements (58,000 lines, 1,000 dimensions, 1,000 fills, some 410,000 words)
+// is refused at the buffer's end (the export stops with the buffer-full
+// status), and that refusal is what BM_HostExportLinesDimensionsFills/
+// 58000/1000 measures.
+void BM_HostExportLinesDimensionsFills(benchmark::State& state) {
+    char dir[] = "/tmp/kvbench-hostx-XXXXXX";
+    if (!mkdtemp(dir)) {
+        state.SkipWithError("no temporary directory");
+        return;
+    }
+    const std::string path = std::string(dir) + "/mixed.xfr";
+    const Drawn drawn =
+        modelOfLinesDimensionsAndFills(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    exportSettings(path);
+    std::int16_t result = 0;
+    for (auto _ : state) result = exportTo(path);
+    if (state.range(0) <= 5200 && result != 0) state.SkipWithError("the export did not go through");
+    state.SetItemsProcessed(state.iterations() * drawn.elements());
+    state.counters["elements"] = drawn.elements();
+    state.counters["dimensions"] = drawn.dimensions;
+    state.counters["fills"] = drawn.fills;
+    state.counters["written_whole"] = result == 0 ? 1 : 0;
+    state.counters["per_element"] =
+        benchmark::Counter(static_cast<double>(drawn.elements()), benchmark::Counter::kIsIterationInvariantRate |
+                                                                       benchmark::Counter::kInvert);
+    std::remove(path.c_str());
+    rmdir(dir);
+    ExchangeRunMode = 0;
+    HX_job_Reset();
+    MS_model_ResetTable();
+}
+BENCHMARK(BM_HostExportLinesDimensionsFills)
+    ->Args({1300, 20})
+    ->Args({2600, 40})
+    ->Args({5200, 80})
+    ->Args({58000, 1000})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_HostImportLinesDimensionsFills(benchmark::State& state) {
+    char dir[] = "/tmp/kvbench-hostx-XXXXXX";
+    if (!mkdtemp(dir)) {
+        state.SkipWithError("no temporary directory");
+        return;
+    }
+    const std::string path = std::string(dir) + "/mixed.xfr";
+    const Drawn drawn =
+        modelOfLinesDimensionsAndFills(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    exportSettings(path);
+    if (exportTo(path) != 0) state.SkipWithError("the export did not go through");
+    const long bytes = fileBytes(path);
+    std::int16_t result = 0;
+    for (auto _ : state) {
+        state.PauseTiming();  // the empty store is not the import's work
+        const bool fresh = freshModel();
+        state.ResumeTiming();
+        if (!fresh) break;
+        result = importFrom(path);
+    }
+    if (result > 1) state.SkipWithError("the import did not go through");
+    state.SetItemsProcessed(state.iterations() * drawn.elements());
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["elements"] = drawn.elements();
+    state.counters["per_element"] =
+        benchmark::Counter(static_cast<double>(drawn.elements()), benchmark::Counter::kIsIterationInvariantRate |
+                                                                       benchmark::Counter::kInvert);
+    std::remove(path.c_str());
+    rmdir(dir);
+    ExchangeRunMode = 0;
+    HX_job_Reset();
+    MS_model_ResetTable();
+}
+BENCHMARK(BM_HostImportLinesDimensionsFills)
+    ->Args({1300, 20})
+    ->Args({2600, 40})
+    ->Args({5200, 80})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_HostCodeConversion(benchmark::State& state) {
     loadTables();

@@ -308,17 +308,25 @@ float getFloat(const DefaultsRecord& r, const KeyRule& k) {
     return f;
 }
 
+// A text cut at its first blank keeps no bytes after its end: what follows
+// the terminator would differ from the same text read back.
+void cutAtBlank(char* field, std::size_t width) {
+    kvdtrdv_cut_at_blank(field);
+    const std::size_t n = strnlen(field, width);
+    std::memset(field + n, 0, width - n);
+}
+
 void setText(DefaultsRecord& r, const KeyRule& k, const char* value, bool cut) {
     char* field = textOf(r, k);
     kvdtrdv_record_SetText(field, k.size, value);
-    if (cut) kvdtrdv_cut_at_blank(field);
+    if (cut) cutAtBlank(field, k.size);
 }
 
 // Copies text into a field of width bytes, cut at its first blank unless the
 // blanks are kept.
 void setPart(char* field, std::size_t width, const std::string& text, bool keepBlanks) {
     kvdtrdv_record_SetText(field, width, text.c_str());
-    if (!keepBlanks) kvdtrdv_cut_at_blank(field);
+    if (!keepBlanks) cutAtBlank(field, width);
 }
 
 std::vector<std::string> splitCommas(const std::string& s) {
@@ -375,7 +383,7 @@ void storeUpi(DefaultsRecord& r, const std::string& upper, double number) {
 bool storeIdFields(DefaultsRecord& r, const std::string& upper) {
     if (trimmed(upper).empty()) {
         std::memset(r.drawing_id_fields, 0, sizeof r.drawing_id_fields);
-        return true;
+        return true;  // with no entry the set field keeps its name
     }
     std::vector<std::string> parts = splitCommas(upper);
     DrawingIdEntry entries[kvdtrdv_id_entries] = {};
@@ -410,12 +418,23 @@ int entriesInUse(const DefaultsRecord& r) {
 std::string entryName(const DrawingIdEntry& e) { return kvdtrdv_record_Text(e.name, 2); }
 
 // The name drawing_id_set_field reads back as: its own when an entry in use
-// has it, else the first entry's.
+// has it, else the first entry's. With no entry in use there is nothing to
+// resolve against and the name stays: an empty list written and read again
+// keeps the record as it was.
 std::string resolvedSetField(const DefaultsRecord& r, const std::string& name) {
     int used = entriesInUse(r);
+    if (used == 0) return name;
     for (int i = 0; i < used; ++i)
         if (entryName(r.drawing_id_fields[i]) == name) return name;
     return entryName(r.drawing_id_fields[0]);
+}
+
+// A list read from a file resolves the set field kept in the record at once,
+// as reading the list and the field written after it would: the record read
+// never names a field the list does not have (and a write and a read keep it).
+void resolveSetField(DefaultsRecord& r) {
+    const std::string kept = kvdtrdv_record_Text(r.drawing_id_set_field, sizeof r.drawing_id_set_field);
+    kvdtrdv_record_SetText(r.drawing_id_set_field, sizeof r.drawing_id_set_field, resolvedSetField(r, kept).c_str());
 }
 
 void storeIdSetField(DefaultsRecord& r, const std::string& upper) {
@@ -439,7 +458,8 @@ void storeCommaList(DefaultsRecord& r, const char* value, bool standard, bool ke
     std::size_t lead = parts[0].find_first_not_of(' ');
     // An empty first part names no drive: the letter stays.
     if (lead != std::string::npos) {
-        char letter = parts[0][lead];
+        // A byte the writer cannot write as a letter is taken as it writes it.
+        char letter = std::isgraph(static_cast<unsigned char>(parts[0][lead])) ? parts[0][lead] : 'C';
         if (standard) {
             r.standard_drive = letter;
             r.standard_drive_end = 0;
@@ -457,12 +477,61 @@ void storeCommaList(DefaultsRecord& r, const char* value, bool standard, bool ke
     }
 }
 
+// Whether the key takes the value as a number: number fields always, the
+// keys of letters or a number when the value starts with none of their letters.
+bool takesNumber(const KeyRule& k, char c) {
+    switch (k.store) {
+    case Store::F32:
+    case Store::F32Abs:
+    case Store::F32Clamp:
+    case Store::Int16:
+    case Store::Int32:
+    case Store::Int32Abs: return true;
+    case Store::Upi:
+    case Store::DimStandard:
+    case Store::GapCode: return c == '\0' || std::strchr(k.letters, c) == nullptr;
+    default: return false;
+    }
+}
+
+// True when the text, blanks around it aside, is one number as the decimal
+// conversion reads it and nothing else: a value cut inside its exponent
+// ("1.5e"), a sign alone or a number with more after it is no number.
+bool wholeNumber(const std::string& text) {
+    const std::size_t begin = text.find_first_not_of(" \t");
+    if (begin == std::string::npos) return false;
+    const std::size_t end = text.find_last_not_of(" \t") + 1;
+    std::size_t i = begin;
+    if (text[i] == '+' || text[i] == '-') ++i;
+    const std::size_t digits = i;
+    while (i < end && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+    bool any = i > digits;
+    if (i < end && text[i] == '.') {
+        const std::size_t fraction = ++i;
+        while (i < end && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+        any = any || i > fraction;
+    }
+    if (!any) return false;
+    if (i < end && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < end && (text[i] == '+' || text[i] == '-')) ++i;
+        const std::size_t exponent = i;
+        while (i < end && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+        if (i == exponent) return false;
+    }
+    return i == end;
+}
+
 // Stores the value; false when the key's field cannot take it (left as it was).
 // A quoted value keeps its blanks; an unquoted one ends at its first blank.
-bool storeValue(const KeyRule& k, const char* value, bool quoted, DefaultsRecord& r) {
+// Values from a file (fromFile) must be numbers whole where the key takes a
+// number (elsewhere a text that does not begin with one is 0), and a list of
+// drawing-id fields resolves the set field against it.
+bool storeValue(const KeyRule& k, const char* value, bool quoted, DefaultsRecord& r, bool fromFile) {
     const std::string upper = upperWork(value);
     const double number = kvdtrdv_key_Decimal(value);
     const char c = first(upper);
+    if (fromFile && takesNumber(k, c) && !wholeNumber(upper)) return false;
     switch (k.store) {
     case Store::Upi: storeUpi(r, upper, number); break;
     case Store::ViewConv: setInt(r, k, c == '1' ? 1 : 3); break;
@@ -494,14 +563,19 @@ bool storeValue(const KeyRule& k, const char* value, bool quoted, DefaultsRecord
             if (upper == w.word) setInt(r, k, w.code);
         break;
     case Store::Drive:
-        if (c) setInt(r, k, c);
+        // A byte the writer cannot write as a letter is taken as it writes
+        // it: the current drive.
+        if (c) setInt(r, k, std::isgraph(static_cast<unsigned char>(c)) ? c : '0');
         break;
     case Store::StandardDrive: storeCommaList(r, value, true, quoted); break;
     case Store::LengthFormat: setInt(r, k, c == 'C' ? 2 : (c == 'M' || c == 'S') ? 1 : 0); break;
     case Store::AngleFormat: setInt(r, k, c == 'M' ? 3 : 4); break;
     case Store::Text: setText(r, k, value, !quoted); break;
     case Store::TextBlanks: setText(r, k, value, false); break;
-    case Store::IdFields: return storeIdFields(r, upper);
+    case Store::IdFields:
+        if (!storeIdFields(r, upper)) return false;
+        if (fromFile) resolveSetField(r);
+        break;
     case Store::IdSetField: storeIdSetField(r, upper); break;
     case Store::GroupUser: storeCommaList(r, value, false, quoted); break;
     case Store::Placement:
@@ -552,6 +626,15 @@ std::string formatted(const char* format, double v) {
 }
 
 std::string formattedInt(std::int64_t v) { return std::to_string(v); }
+
+// A real as six decimals, as the file has always held it, unless those lose
+// the value (a small or a long one): then with the nine significant digits
+// that read back as the same float.
+std::string floatText(float v) {
+    const std::string fixed = formatted("%f", v);
+    if (static_cast<float>(kvdtrdv_key_Decimal(fixed.c_str())) == v || !std::isfinite(v)) return fixed;
+    return formatted("%.9g", v);
+}
 
 bool isWordStart(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '/' ||
@@ -638,7 +721,7 @@ bool kvdtrdv_key_Format(std::size_t index, const DefaultsRecord& r, std::string&
     const KeyRule& k = kKeys[index];
     const std::int64_t i = k.size <= 4 ? getInt(r, k) : 0;
     switch (k.write) {
-    case Write::Float: value = formatted("%f", getFloat(r, k)); break;
+    case Write::Float: value = floatText(getFloat(r, k)); break;
     case Write::Int: value = formattedInt(i); break;
     case Write::UInt16: value = formattedInt(static_cast<std::uint16_t>(i)); break;
     case Write::ViewConv: value = i == 1 ? "1ST" : "3RD"; break;
@@ -656,15 +739,16 @@ bool kvdtrdv_key_Format(std::size_t index, const DefaultsRecord& r, std::string&
     case Write::Char: {
         char c = static_cast<char>(i);
         // A drive byte that is no printable letter would put a control
-        // character into the file; it reads back as the current drive.
-        value = std::string(1, std::isgraph(static_cast<unsigned char>(c)) ? c : '0');
+        // character into the file; it reads back as the current drive. A
+        // mark that starts no word ('?', '"') goes between quotes.
+        value = textValue(std::string(1, std::isgraph(static_cast<unsigned char>(c)) ? c : '0'));
         break;
     }
     case Write::StandardDrive: {
         std::string part2 = kvdtrdv_record_Text(r.standard_drive_part2, sizeof r.standard_drive_part2);
         std::string part3 = kvdtrdv_record_Text(r.standard_drive_part3, sizeof r.standard_drive_part3);
         char letter = std::isgraph(static_cast<unsigned char>(r.standard_drive)) ? r.standard_drive : 'C';
-        value = "\"" + std::string(1, letter);
+        value = "\"" + quotedBody(std::string(1, letter));
         // The third part follows only a second one.
         if (!part2.empty()) {
             value += "," + quotedBody(part2);
@@ -704,9 +788,9 @@ bool kvdtrdv_key_Format(std::size_t index, const DefaultsRecord& r, std::string&
         break;
     case Write::GroupUser: {
         char letter = std::isgraph(static_cast<unsigned char>(r.plot_format_drive)) ? r.plot_format_drive : 'C';
-        value = "\"" + std::string(1, letter) + "," +
-                kvdtrdv_record_Text(r.plot_format_group, sizeof r.plot_format_group) + "," +
-                kvdtrdv_record_Text(r.plot_format_user, sizeof r.plot_format_user) + "\"";
+        value = "\"" + quotedBody(std::string(1, letter)) + "," +
+                quotedBody(kvdtrdv_record_Text(r.plot_format_group, sizeof r.plot_format_group)) + "," +
+                quotedBody(kvdtrdv_record_Text(r.plot_format_user, sizeof r.plot_format_user)) + "\"";
         break;
     }
     case Write::Placement: {
@@ -735,14 +819,19 @@ int kvdtrdv_parse_key(int mode, const char* key, const char* value, DefaultsReco
     if (!k) return -1;
     if (mode != 1) return 0;
     if (!record) return -1;
-    storeValue(*k, value ? value : "", false, *record);
+    storeValue(*k, value ? value : "", false, *record, false);
     return 0;
 }
 
 int kvdtrdv_key_Store(const char* key, const char* value, bool quoted, DefaultsRecord* record) {
     const KeyRule* k = findKey(key);
     if (!k || !record) return -1;
-    return storeValue(*k, value ? value : "", quoted, *record) ? 0 : 1;
+    // Control characters become blanks, as the writer writes them: the record
+    // holds only what a write and a read give back.
+    std::string text = value ? value : "";
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+    return storeValue(*k, text.c_str(), quoted, *record, true) ? 0 : 1;
 }
 
 int kvdtrdv_check_value(const char* key, const char* value, char* message,

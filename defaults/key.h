@@ -27,9 +27,13 @@ int kvdtrdv_check_value(const char* key, const char* value, char* message,
 }
 
 // Stores a value read from the file: a quoted value (quoted) keeps its
-// blanks, an unquoted one ends at its first blank. 0 stored; 1 the field
-// cannot take the value and keeps what it held; -1 unknown key or no record.
-// Mode 1 of kvdtrdv_parse_key stores as unquoted.
+// blanks, an unquoted one ends at its first blank; control characters are
+// taken as blanks (the writer writes them so). Where the key takes a
+// number, the value must be one number whole (no sign alone, no exponent
+// without digits, nothing after it: a value cut short or mistyped). 0
+// stored; 1 the field cannot take the value and keeps what it held; -1
+// unknown key or no record. Mode 1 of kvdtrdv_parse_key stores as unquoted
+// and takes a text that does not begin with a number as 0.
 int kvdtrdv_key_Store(const char* key, const char* value, bool quoted, DefaultsRecord* record);
 
 // The decimal conversion every rule uses: leading blanks, a sign, digits with an

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <set>
 
 #include "display/curve.h"
 #include "display/draw.h"
@@ -72,22 +74,29 @@ void indexRemove(std::int32_t entry) {
     if (v.empty()) CHAINSTATE.index.erase(it);
 }
 
-// The open chain end meeting p (kind 0 starts, 1 ends), other than chain
-// `exclude`: the entry of the lowest chain, -1 when none.
-std::int32_t findEnd(const float* p, std::int32_t exclude, int kind) {
+// The live open chains with an end meeting p, other than chain `exclude`.
+void chainsMeeting(const float* p, std::int32_t exclude, std::vector<std::int32_t>& out) {
     std::int64_t ix = 0, iy = 0;
-    if (!cellOf(p, ix, iy)) return -1;
-    std::int32_t best = -1;
+    if (!cellOf(p, ix, iy)) return;
     for (std::int64_t dx = -1; dx <= 1; ++dx)
         for (std::int64_t dy = -1; dy <= 1; ++dy) {
             auto it = CHAINSTATE.index.find(keyOf(ix + dx, iy + dy));
             if (it == CHAINSTATE.index.end()) continue;
-            for (std::int32_t e : it->second) {
-                if (e / 2 == exclude || e % 2 != kind || !meets(p, endPoint(e))) continue;
-                if (best < 0 || e < best) best = e;
-            }
+            for (std::int32_t e : it->second)
+                if (e / 2 != exclude && meets(p, endPoint(e))) out.push_back(e / 2);
         }
-    return best;
+}
+
+// The open chains meeting either end of chain id, newest first: the order of
+// the open list, which takes every new chain at its head.
+std::vector<std::int32_t> neighbours(std::int32_t id) {
+    const ChainNode& c = CHAINSTATE.chains[static_cast<std::size_t>(id)];
+    std::vector<std::int32_t> out;
+    chainsMeeting(c.start, id, out);
+    chainsMeeting(c.end, id, out);
+    std::sort(out.begin(), out.end(), std::greater<>());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
 }
 
 const float* segStart(const ChainSegment& s) { return s.d == 0 ? s.a : s.b; }
@@ -98,22 +107,16 @@ void copy2(float* to, const float* from) {
     to[1] = from[1];
 }
 
-std::int32_t newChain(std::int32_t seg) {
-    auto& S = CHAINSTATE;
-    ChainNode c;
-    c.segments.push_back(seg);
-    copy2(c.start, segStart(S.segments[static_cast<std::size_t>(seg)]));
-    copy2(c.end, segEnd(S.segments[static_cast<std::size_t>(seg)]));
-    c.live = 1;
-    S.chains.push_back(std::move(c));
-    return static_cast<std::int32_t>(S.chains.size() - 1);
-}
-
 // A chain may close when its ends meet and it is more than a single line
 // (a line of no length is no outline).
 bool closes(const ChainNode& c) {
     if (!meets(c.start, c.end)) return false;
     return c.segments.size() > 1 || CHAINSTATE.segments[static_cast<std::size_t>(c.segments.front())].line == 0;
+}
+
+bool isOpenChain(std::int32_t id) {
+    const ChainNode& c = CHAINSTATE.chains[static_cast<std::size_t>(id)];
+    return c.live && !c.closed;
 }
 
 void closeIfMet(std::int32_t id) {
@@ -124,67 +127,32 @@ void closeIfMet(std::int32_t id) {
     c.closed = 1;
 }
 
-// Joins chain x, at its end ex, with chain y at its end ey (the two ends
-// meet): the smaller is turned where needed and moved into the larger.
-// The chain that stays.
-std::int32_t join(std::int32_t x, int ex, std::int32_t y, int ey) {
-    auto& S = CHAINSTATE;
-    for (std::int32_t e : {2 * x, 2 * x + 1, 2 * y, 2 * y + 1}) indexRemove(e);
-    ChainNode* X = &S.chains[static_cast<std::size_t>(x)];
-    ChainNode* Y = &S.chains[static_cast<std::size_t>(y)];
-    const bool xSmaller = X->segments.size() <= Y->segments.size();
-    // Make it "first.end meets second.start".
-    std::int32_t first = x, second = y;
-    if (ex == 1 && ey == 0) {
-        first = x, second = y;
-    } else if (ex == 0 && ey == 1) {
-        first = y, second = x;
-    } else if (ex == 0 && ey == 0) {
-        if (xSmaller) DSP_chain_Reverse(*X), first = x, second = y;
-        else DSP_chain_Reverse(*Y), first = y, second = x;
-    } else {
-        if (xSmaller) DSP_chain_Reverse(*X), first = y, second = x;
-        else DSP_chain_Reverse(*Y), first = x, second = y;
-    }
-    ChainNode& F = S.chains[static_cast<std::size_t>(first)];
-    ChainNode& G = S.chains[static_cast<std::size_t>(second)];
-    std::int32_t keep;
-    if (F.segments.size() >= G.segments.size()) {
-        F.segments.insert(F.segments.end(), G.segments.begin(), G.segments.end());
-        copy2(F.end, G.end);
-        G.segments.clear();
-        G.live = 0;
-        keep = first;
-    } else {
-        G.segments.insert(G.segments.begin(), F.segments.begin(), F.segments.end());
-        copy2(G.start, F.start);
-        F.segments.clear();
-        F.live = 0;
-        keep = second;
-    }
-    indexAdd(2 * keep);
-    indexAdd(2 * keep + 1);
-    return keep;
-}
-
-// Joins chain id with every open chain one of its ends meets, the end
-// `which` first; each join leaves one chain fewer, so the walk ends.
-std::int32_t joinAt(std::int32_t id, int which) {
-    for (bool joined = true; joined;) {
-        joined = false;
-        const ChainNode& c = CHAINSTATE.chains[static_cast<std::size_t>(id)];
-        if (!c.live || c.closed) return id;
-        for (int w : {which, 1 - which}) {
-            const float* p = w == 0 ? c.start : c.end;
-            std::int32_t other = findEnd(p, id, 1 - w);
-            if (other < 0) other = findEnd(p, id, w);
-            if (other < 0) continue;
-            id = join(id, w, other / 2, other % 2);
-            joined = true;
-            break;
+// The merge pass over the open chains in the order of the open list
+// (newest first), each chain joined with the first later chain it meets.
+// After one segment was attached only pairs that take in a chain whose ends
+// changed can meet (before it none did), so the pass visits those alone:
+// todo holds the chains still to be visited, the largest first.
+void mergePass(std::set<std::int32_t, std::greater<>>& todo, std::vector<std::int32_t>& changed) {
+    while (!todo.empty()) {
+        const std::int32_t x = *todo.begin();
+        todo.erase(todo.begin());
+        if (!isOpenChain(x)) continue;
+        std::int32_t joined = -1;
+        for (std::int32_t y : neighbours(x)) {
+            if (y >= x || !isOpenChain(y)) continue;
+            if (DSP_chain_TryJoin(x, y)) {
+                joined = y;
+                break;
+            }
         }
+        if (joined < 0) continue;
+        changed.push_back(joined);
+        // The grown chain is visited in its turn, and so is every chain
+        // between the two that may meet it now.
+        todo.insert(joined);
+        for (std::int32_t z : neighbours(joined))
+            if (z > joined && z < x) todo.insert(z);
     }
-    return id;
 }
 
 void rebuildIndex() {
@@ -247,6 +215,71 @@ void DSP_chain_Reverse(ChainNode& c) {
     copy2(c.end, t);
 }
 
+std::int32_t DSP_chain_NewChain(std::int32_t seg) {
+    auto& S = CHAINSTATE;
+    ChainNode c;
+    c.segments.push_back(seg);
+    copy2(c.start, segStart(S.segments[static_cast<std::size_t>(seg)]));
+    copy2(c.end, segEnd(S.segments[static_cast<std::size_t>(seg)]));
+    c.live = 1;
+    S.chains.push_back(std::move(c));
+    const auto id = static_cast<std::int32_t>(S.chains.size() - 1);
+    indexAdd(2 * id);
+    indexAdd(2 * id + 1);
+    return id;
+}
+
+void DSP_chain_Prepend(std::int32_t id, std::int32_t seg) {
+    auto& S = CHAINSTATE;
+    ChainNode& c = S.chains[static_cast<std::size_t>(id)];
+    indexRemove(2 * id);
+    c.segments.push_front(seg);
+    copy2(c.start, segStart(S.segments[static_cast<std::size_t>(seg)]));
+    indexAdd(2 * id);
+}
+
+void DSP_chain_Append(std::int32_t id, std::int32_t seg) {
+    auto& S = CHAINSTATE;
+    ChainNode& c = S.chains[static_cast<std::size_t>(id)];
+    indexRemove(2 * id + 1);
+    c.segments.push_back(seg);
+    copy2(c.end, segEnd(S.segments[static_cast<std::size_t>(seg)]));
+    indexAdd(2 * id + 1);
+}
+
+int DSP_chain_TryEnds(std::int32_t id, std::int32_t seg) {
+    auto& S = CHAINSTATE;
+    const ChainNode& c = S.chains[static_cast<std::size_t>(id)];
+    ChainSegment& g = S.segments[static_cast<std::size_t>(seg)];
+    if (meets(segStart(g), c.start)) {
+        g.d ^= 1;
+        DSP_chain_Prepend(id, seg);
+    } else if (meets(segEnd(g), c.start)) {
+        DSP_chain_Prepend(id, seg);
+    } else if (meets(segStart(g), c.end)) {
+        DSP_chain_Append(id, seg);
+    } else if (meets(segEnd(g), c.end)) {
+        g.d ^= 1;
+        DSP_chain_Append(id, seg);
+    } else {
+        return 0;
+    }
+    return 1;
+}
+
+std::int32_t DSP_chain_Attach(std::int32_t seg) {
+    const ChainSegment& g = CHAINSTATE.segments[static_cast<std::size_t>(seg)];
+    std::vector<std::int32_t> offered;
+    chainsMeeting(g.a, -1, offered);
+    chainsMeeting(g.b, -1, offered);
+    // The open list runs newest first; the first chain that takes it wins.
+    std::sort(offered.begin(), offered.end(), std::greater<>());
+    offered.erase(std::unique(offered.begin(), offered.end()), offered.end());
+    for (std::int32_t id : offered)
+        if (isOpenChain(id) && DSP_chain_TryEnds(id, seg)) return id;
+    return -1;
+}
+
 int DSP_chain_AddSegment(const ElementHandle& h, int line, const float* a, const float* b) {
     auto& S = CHAINSTATE;
     if (S.capacity <= 0 || static_cast<std::int32_t>(S.segments.size()) >= S.capacity) return 0;
@@ -258,50 +291,66 @@ int DSP_chain_AddSegment(const ElementHandle& h, int line, const float* a, const
     g.line = line ? 1 : 0;
     S.segments.push_back(g);
     const auto seg = static_cast<std::int32_t>(S.segments.size() - 1);
-    ChainSegment& s = S.segments.back();
+    const ChainSegment& s = S.segments.back();
     if (!s.line && meets(s.a, s.b)) {
         // A closed circle or curve is an outline of its own.
-        const std::int32_t id = newChain(seg);
+        const std::int32_t id = DSP_chain_NewChain(seg);
+        indexRemove(2 * id);
+        indexRemove(2 * id + 1);
         S.chains[static_cast<std::size_t>(id)].closed = 1;
         return 1;
     }
-    // Offered to the chain ends it meets: its start at a chain's start, its
-    // end at a chain's start, its start at a chain's end, its end at a
-    // chain's end, in that order.
-    std::int32_t e = -1;
-    int which = 0;
-    if ((e = findEnd(s.a, -1, 0)) >= 0) {
-        s.d = 1;
-        which = 0;
-    } else if ((e = findEnd(s.b, -1, 0)) >= 0) {
-        which = 0;
-    } else if ((e = findEnd(s.a, -1, 1)) >= 0) {
-        which = 1;
-    } else if ((e = findEnd(s.b, -1, 1)) >= 0) {
-        s.d = 1;
-        which = 1;
-    }
-    if (e < 0) {
-        const std::int32_t id = newChain(seg);
-        indexAdd(2 * id);
-        indexAdd(2 * id + 1);
+    const std::int32_t id = DSP_chain_Attach(seg);
+    if (id < 0) {
+        DSP_chain_NewChain(seg);
         return 1;
     }
-    const std::int32_t id = e / 2;
-    indexRemove(2 * id + which);
-    ChainNode& c = S.chains[static_cast<std::size_t>(id)];
-    if (which == 0) {
-        c.segments.push_front(seg);
-        copy2(c.start, segStart(s));
-    } else {
-        c.segments.push_back(seg);
-        copy2(c.end, segEnd(s));
-    }
-    indexAdd(2 * id + which);
-    // A chain that closes is an outline; one that does not may meet another.
-    closeIfMet(id);
-    if (!c.closed) closeIfMet(joinAt(id, which));
+    // The merge pass, then the move of the closed chains: only the chain that
+    // took the segment, and those it meets, can have changed.
+    std::set<std::int32_t, std::greater<>> todo{id};
+    for (std::int32_t z : neighbours(id))
+        if (z > id) todo.insert(z);
+    std::vector<std::int32_t> changed{id};
+    mergePass(todo, changed);
+    for (std::int32_t c : changed) closeIfMet(c);
     return 1;
+}
+
+int DSP_chain_TryJoin(std::int32_t first, std::int32_t later) {
+    auto& S = CHAINSTATE;
+    ChainNode& F = S.chains[static_cast<std::size_t>(first)];
+    ChainNode& L = S.chains[static_cast<std::size_t>(later)];
+    // Each way the two can meet is turned into the later chain's end meeting
+    // the first chain's start.
+    if (meets(F.start, L.start)) {
+        DSP_chain_Reverse(L);
+    } else if (meets(F.end, L.start)) {
+        DSP_chain_Reverse(F);
+        DSP_chain_Reverse(L);
+    } else if (meets(F.start, L.end)) {
+    } else if (meets(F.end, L.end)) {
+        DSP_chain_Reverse(F);
+    } else {
+        return 0;
+    }
+    DSP_chain_Join(first, later);
+    return 1;
+}
+
+void DSP_chain_Join(std::int32_t first, std::int32_t later) {
+    auto& S = CHAINSTATE;
+    for (std::int32_t e : {2 * first, 2 * first + 1, 2 * later, 2 * later + 1}) indexRemove(e);
+    ChainNode& F = S.chains[static_cast<std::size_t>(first)];
+    ChainNode& L = S.chains[static_cast<std::size_t>(later)];
+    // The later chain's end meets the first chain's start: the first chain's
+    // segments follow the later chain's, and the later chain ends where the
+    // first ended; the first chain's node goes back to the pool.
+    L.segments.insert(L.segments.end(), F.segments.begin(), F.segments.end());
+    copy2(L.end, F.end);
+    F.segments.clear();
+    F.live = 0;
+    indexAdd(2 * later);
+    indexAdd(2 * later + 1);
 }
 
 void DSP_chain_MoveClosed() {
@@ -309,12 +358,12 @@ void DSP_chain_MoveClosed() {
 }
 
 void DSP_chain_Merge() {
-    auto& S = CHAINSTATE;
-    for (std::size_t i = 0; i < S.chains.size(); ++i) {
-        if (!S.chains[i].live || S.chains[i].closed) continue;
-        closeIfMet(static_cast<std::int32_t>(i));
-        if (!S.chains[i].closed) closeIfMet(joinAt(static_cast<std::int32_t>(i), 1));
-    }
+    // Every open chain, newest first, is visited once.
+    std::set<std::int32_t, std::greater<>> todo;
+    for (std::size_t i = 0; i < CHAINSTATE.chains.size(); ++i)
+        if (isOpenChain(static_cast<std::int32_t>(i))) todo.insert(static_cast<std::int32_t>(i));
+    std::vector<std::int32_t> changed;
+    mergePass(todo, changed);
     DSP_chain_MoveClosed();
 }
 

@@ -182,7 +182,26 @@ void DSP_draw_ClearLayer() {
     GW_draw_Flush();
 }
 
-void DSP_draw_RefreshToolkitWindows() {}
+void DSP_draw_RefreshToolkitWindows() {
+    // While a list is on, the shown windows of screen menu 0 or 2 show the
+    // active entry's model and every other shown (while plotting: plotted)
+    // overlay's, by their level segments {row, 0, 8}, in display order.
+    std::int32_t menu = -1;
+    if (DSP_dlist_GetMode() != 0 && UIT_smenu_GetCurrent(menu) == 0 && (menu == 0 || menu == 2)) {
+        UIT_obj_DetachAllModels(1);
+        const int active = DSP_dlist_ActiveModelRow();
+        if (active > 0) UIT_obj_AttachModel(1, DSP_seg_Key(kSegLevel, active, 0));
+        for (int p = 1; p <= DISPLIST.used && p <= kDisplayListRows; ++p) {
+            const int r = DISPLIST.order[p - 1];
+            if (r < 0 || r >= kDisplayListRows || entryField(r, dlrow::number) <= 0) continue;
+            const int row = entryField(r, dlrow::row);
+            if (row <= 0 || row == active) continue;
+            if (entryField(r, DisplayTarget == 1 ? dlrow::plotted : dlrow::shown) == 0) continue;
+            UIT_obj_AttachModel(1, DSP_seg_Key(kSegLevel, row, 0));
+        }
+    }
+    UIT_obj_RefreshVisible(OBJ_DRAWING_AREA);
+}
 
 std::int16_t DSP_draw_Element(int kind, int op, const ElementHandle& h, std::int16_t& drawn) {
     if (kind == 0 && op == 1) {

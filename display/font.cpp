@@ -40,6 +40,12 @@ bool blockUsable() {
     return c.block >= 0 && MS_blk_Size(c.block) == kGlyphBlockBytes;
 }
 
+// The font file's path for messages.
+const char* fontPath() {
+    const char* path = kvdtrdv_install_path(kStrokeFontFile);
+    return path ? path : kStrokeFontFile;
+}
+
 std::FILE* openInstalled(const char* rel) {
     const char* path = kvdtrdv_install_path(rel);
     std::string native;
@@ -68,6 +74,12 @@ void openFont() {
         return;
     }
     c.highest = le::u16(n);
+    // The offsets of codes 0..N end at 6 + 4 N: a file shorter than that was
+    // cut, and the codes whose offsets are gone get the fallback.
+    if (const long table = 6 + 4L * c.highest; c.fileSize < table)
+        kvdtrdv_status_printf("Stroke font %s is cut short: %ld of the %ld bytes of its glyph table; codes past the "
+                              "end are drawn with the fallback glyph\n",
+                              fontPath(), c.fileSize, table);
     c.block = MS_blk_Allocate(kGlyphBlockBytes);
     if (c.block < 0) {
         c.unusable = 1;
@@ -85,6 +97,17 @@ void openFont() {
 void decodeFallback() {
     auto& c = GLYPHCACHE;
     DSP_font_DecodeGlyph(kFallback, sizeof kFallback, c.points, c.count, c.box);
+}
+
+// The first glyph of an open font whose place or length does not fit the
+// file, said once: every such glyph gets the fallback.
+void sayDamagedGlyph(std::uint16_t code) {
+    auto& c = GLYPHCACHE;
+    if (c.damageSaid) return;
+    c.damageSaid = 1;
+    kvdtrdv_status_printf("Stroke font %s: the glyph of code %u does not fit the file (it is cut short or damaged); "
+                          "such glyphs are drawn with the fallback glyph\n",
+                          fontPath(), static_cast<unsigned>(code));
 }
 
 void appendMostRecent(std::int16_t s) {
@@ -202,11 +225,13 @@ std::int32_t DSP_font_GetGlyph(std::uint16_t code, const GlyphPoint*& points, st
     const long at = glyphArea + static_cast<long>(le::u32(word));
     std::uint8_t length[2];
     if (at < glyphArea || at + 2 > c.fileSize || !readAt(at, length, 2)) {
+        sayDamagedGlyph(code);
         decodeFallback();
         return done();
     }
     const std::int32_t L = le::u16(length);
     if (L < 2 || L - 2 > kGlyphBlockBytes || at + L > c.fileSize) {
+        sayDamagedGlyph(code);
         decodeFallback();
         return done();
     }
@@ -316,6 +341,10 @@ std::int16_t DSP_font_OpenKeyFile(const char* name) {
     if (size < kKeyRecordBytes || std::fseek(file, 0, SEEK_SET) != 0 || std::fread(header, 1, sizeof header, file) != sizeof header)
         return 0;  // shorter than its header: not valid
     keyFile.count = static_cast<std::int32_t>(size / kKeyRecordBytes - 1);
+    if (size % kKeyRecordBytes != 0)
+        kvdtrdv_status_printf("Lookup file %s ends inside a record (%ld bytes past its %ld whole records): it is cut "
+                              "short, and the part record is not read\n",
+                              name, size % kKeyRecordBytes, size / kKeyRecordBytes);
     char expected[kKeyFileNameChars];
     std::memset(expected, ' ', sizeof expected);
     for (int k = 0; k < kKeyFileNameChars && name[k] && name[k] != '.'; ++k)

@@ -13,13 +13,17 @@
 // Glyphs are loaded on demand into a cache of 100 slots over one block of
 // 8,000 bytes, the least recently used evicted first; the block stays
 // compact. A code without a glyph, a damaged glyph and a missing file give
-// the built-in fallback glyph. Loading never allocates: the slots, the block
-// and the decode buffer are fixed.
+// the built-in fallback glyph. A file shorter than its offset table and the
+// first glyph that does not fit the file are said once on the status window
+// (the font is cut short or damaged). Loading never allocates: the slots,
+// the block and the decode buffer are fixed.
 //
 // A keyed lookup file is a file of 19-byte records: record 0 the header
 // (bytes 2-9 the file's own base name, upper case, blank-padded), then
 // sorted records of a 16-byte key, a back-step byte (records back to the
-// first of the same key) and a u16 value. One file is open at a time.
+// first of the same key) and a u16 value. One file is open at a time; one
+// that ends inside a record is said on the status window (cut short) and
+// read without that part.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +61,7 @@ struct GlyphCache {
     std::int16_t leastRecent = -1, mostRecent = -1, freeHead = -1;
     GlyphSlot slots[kGlyphSlots];
     std::int32_t fileReads = 0;  // glyph reads from the file (the cache's effect can be seen)
+    std::uint8_t damageSaid = 0; // a glyph that does not fit the file was named on the status window
     // The decode buffer of one glyph.
     std::uint8_t strokes[kGlyphBlockBytes] = {};
     GlyphPoint points[kGlyphMaxPoints];

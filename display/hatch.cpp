@@ -23,7 +23,7 @@ constexpr double kPi = std::numbers::pi;
 constexpr int kRootPatternTableWord = 3;
 constexpr std::int16_t kPatternElementType = 3111;
 constexpr float kLeastSpacing = 0.001f;
-// The shading hatches: one family each, 0.1247 inch apart.
+// The shading hatches: one family each, 0.1247 inch of the device apart.
 constexpr double kShadeSpacingInches = 0.1247;
 constexpr double kShadeAngle18 = -3 * kPi / 4, kShadeAngle19 = -kPi / 4;
 // On the plot device the shading lines lie a pen width apart when the pen
@@ -157,7 +157,7 @@ bool DSP_hatch_ReadPattern(int p, const std::vector<std::uint32_t>& d, std::vect
             const double spacingScale = swapped ? scale1 : scale2;
             const double dashScale = swapped ? scale2 : scale1;
             double spacing = 0;
-            fam.offset = static_cast<float>(r(4) * spacingScale);
+            fam.offset = static_cast<float>(r(4));
             if (kind == 1) {
                 spacing = r(5) * spacingScale;
             } else {
@@ -232,10 +232,23 @@ int DSP_hatch_BuiltinPattern(int& kind) {
     auto& H = HATCHSTATE;
     const int p = kind == 2 ? kHatchShadeFirst : kHatchShadeSecond;
     kind = p;
-    if (H.held[p]) return 1;
+    // The shading lines lie 0.1247 inch apart in the units of the device
+    // drawn on, or on the plot device a pen width apart when the pen is
+    // wider than the least: the slot follows the device it is drawn for.
+    const DeviceFrame& frame = H.frame;
+    double spacing = kShadeSpacingInches * frame.perInch;
+    if (frame.plot) {
+        float pen = 0;
+        if (DSP_services().plotQuery(1, &pen) == 0 && std::isfinite(pen)) {
+            const double device = pen * frame.perInch;
+            if (device > kShadeLeastPen) spacing = device;
+        }
+    }
+    if (!(spacing > 0) || !isFinite(spacing)) spacing = kLeastSpacing;
+    if (H.held[p] && H.slots[p].size() == 1 && H.slots[p][0].spacing == static_cast<float>(spacing)) return 1;
     HatchFamily f;
     f.angle = static_cast<float>(p == kHatchShadeFirst ? kShadeAngle18 : kShadeAngle19);
-    f.spacing = static_cast<float>(kShadeSpacingInches);
+    f.spacing = static_cast<float>(spacing);
     H.slots[p] = {f};
     H.held[p] = 1;
     return 1;
@@ -362,12 +375,12 @@ void DSP_hatch_Crossings(const std::vector<HatchEdge>& edges, std::size_t& next,
 namespace {
 
 // One family laid over the edges (already turned so that its lines run
-// along x): lines at y = oy + offset + k spacing; segments turned back by
+// along x): lines at y = oy + k spacing; segments turned back by
 // (c, -s) into device units and handed on.
 struct FamilyRun {
     const PrimitiveRecord* record = nullptr;
     const HatchFamily* family = nullptr;
-    double spacing = 0, offset = 0, shift = 0, start = 0, period = 0;
+    double spacing = 0, shift = 0, start = 0, period = 0;
     std::vector<double> dashes;  // scaled lengths
     bool dashed = false;
     int herringbone = 0;         // pattern 8
@@ -509,7 +522,6 @@ int DSP_hatch_Fill(const PrimitiveRecord& r, int p, int follow, double originX, 
         run.record = &r;
         run.family = &f;
         run.spacing = f.spacing * spacingScale;
-        run.offset = f.offset * spacingScale;
         run.herringbone = p == kHatchPatternHerringbone;
         if (!(run.spacing > 0) || !isFinite(run.spacing)) continue;
         if (f.dashCount > 0) {
@@ -552,7 +564,7 @@ int DSP_hatch_Fill(const PrimitiveRecord& r, int p, int follow, double originX, 
         hi = std::min(hi, std::ceil(chi));
         if (!(hi >= lo)) continue;
         // 6. The first line not below the bound's bottom.
-        const double base = run.oy + run.offset;
+        const double base = run.oy;
         double kd = std::trunc((lo - base) / run.spacing);
         if (base + kd * run.spacing < lo) kd += 1;
         const double lines = std::floor((hi - base) / run.spacing) - kd + 1;
@@ -577,15 +589,5 @@ int DSP_hatch_Shade(const PrimitiveRecord& r, int kind, std::int32_t count, cons
                     std::int32_t words, const std::int32_t* loops) {
     int p = kind;
     if (!DSP_hatch_BuiltinPattern(p)) return 0;
-    const DeviceFrame& f = HATCHSTATE.frame;
-    double scale = f.perInch;
-    if (f.plot) {
-        // The plot device's pen width, when wider than the least, sets the spacing.
-        float pen = 0;
-        if (DSP_services().plotQuery(1, &pen) == 0 && std::isfinite(pen)) {
-            const double device = pen * f.perInch;
-            if (device > kShadeLeastPen) scale = device / kShadeSpacingInches;
-        }
-    }
-    return DSP_hatch_Fill(r, p, 0, 0, 0, 0, scale, scale, count, points, words, loops);
+    return DSP_hatch_Fill(r, p, 0, 0, 0, 0, 1.0, 1.0, count, points, words, loops);
 }

@@ -28,11 +28,12 @@ struct HatchDash {
 };
 
 // One line family of a prepared pattern. Lengths are the pattern's own
-// (millimetres for the built-in patterns, inches for the shading hatches).
+// (millimetres for the built-in patterns, device units for the shading
+// hatches).
 struct HatchFamily {
     float angle = 0;     // radians, the pattern angle included
     float spacing = 0;   // distance between lines (at least 0.001)
-    float offset = 0;    // the first line's offset from the origin, scaled as the spacing
+    float offset = 0;    // as the pattern element gives it; the lines stand at the origin plus whole spacings
     float shift = 0;     // shift of the dash phase from one line to the next
     float start = 0;     // dash phase of line 0
     float period = 0;    // sum of the dash lengths
@@ -80,8 +81,8 @@ int DSP_hatch_BuildPattern(int p);
 // pattern number p: its families, bounded by the payload; false when it
 // holds none that can be drawn.
 bool DSP_hatch_ReadPattern(int p, const std::vector<std::uint32_t>& payload, std::vector<HatchFamily>& families);
-// Kind 2 or 3 becomes pattern 18 or 19 (prepared on first use): 1; other
-// kinds give 0.
+// Kind 2 or 3 becomes pattern 18 or 19 (prepared on first use, and again
+// for a device of another size): 1; other kinds give 0.
 int DSP_hatch_BuiltinPattern(int& kind);
 // Hatches the loops with pattern p. follow: the pattern's lengths are
 // millimetres of the drawing, scaled with the view; otherwise the scales
@@ -91,8 +92,8 @@ int DSP_hatch_BuiltinPattern(int& kind);
 int DSP_hatch_Fill(const PrimitiveRecord& r, int p, int follow, double originX, double originY, double rotation,
                    double scaleX, double scaleY, std::int32_t count, const DspPoint* points, std::int32_t words,
                    const std::int32_t* loops);
-// Shading with the built-in hatch of kind 2 or 3: origin (0, 0), rotation 0,
-// the hatch's inch lengths in device units.
+// Shading with the built-in hatch of kind 2 or 3: no view following, origin
+// (0, 0), rotation 0 and scales 1 (the hatch is prepared in device units).
 int DSP_hatch_Shade(const PrimitiveRecord& r, int kind, std::int32_t count, const DspPoint* points,
                     std::int32_t words, const std::int32_t* loops);
 

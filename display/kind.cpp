@@ -166,7 +166,9 @@ int DSP_kind_Arc(int, const ElementHandle& h, const std::int16_t* A, const std::
 }
 
 int DSP_kind_View(int, const ElementHandle& h, const std::int16_t* A, const std::vector<float>& p) {
-    if (p.size() < 4) return 0;
+    // The view symbol marks a view's origin for the one who draws: a plot
+    // leaves it out, as it leaves the grid out.
+    if (DisplayTarget == 1 || p.size() < 4) return 0;
     PrimitiveRecord r;
     DSP_cb_RegisterKind(h, A, 7, DSP_prim_Callback, 0);
     DSP_cb_Prepare(h, A, 7, r);

@@ -136,7 +136,13 @@ void DSP_prim_DrawLineEnds(PrimitiveRecord& r, std::int32_t& drawLine) {
                 DSP_prim_PlaceForPlot(c);
                 const double* m = NOTEOUT.picture.m;
                 const double k = std::sqrt(std::fabs(m[0] * m[3] - m[1] * m[2]));
-                const float arc[5] = {c[0], c[1], static_cast<float>(R * k), 0, static_cast<float>(2 * M_PI)};
+                float arc[12] = {c[0], c[1], static_cast<float>(R * k), 0, static_cast<float>(2 * M_PI)};
+                // Its points at the start, half way round and at the end.
+                const double at[3] = {arc[3], (static_cast<double>(arc[3]) + arc[4]) / 2, arc[4]};
+                for (int i = 0; i < 3; ++i) {
+                    arc[5 + 2 * i] = static_cast<float>(arc[0] + arc[2] * std::cos(at[i]));
+                    arc[6 + 2 * i] = static_cast<float>(arc[1] + arc[2] * std::sin(at[i]));
+                }
                 DSP_services().plotArc(0, arc, 0);
             } else {
                 DSP_prim_SetMarkerColour(r);

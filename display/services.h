@@ -105,7 +105,9 @@ struct DisplayServices {
     std::int32_t (*plotDrawCodePen)();
     // Non-zero to stop the plot.
     std::int32_t (*plotPollAbort)();
-    // Primitives: count x (x, y, z); an arc record of at least 5 floats.
+    // Primitives: count x (x, y, z); an arc record of 12 floats: centre x and
+    // y, radius, start and end angle, the arc's start, middle and end points
+    // (x, y each) and a word passed on.
     int (*plotPolyline)(std::int32_t context, int count, const float* points);
     int (*plotFillPolygon)(std::int32_t context, int count, const float* points);
     int (*plotArc)(std::int32_t context, const float* arc, int flag);

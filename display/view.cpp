@@ -79,8 +79,9 @@ void DSP_view_ShowScale() {
     a[0].code = objattr::zoom;
     a[1].code = objattr::rotation;
     if (UIT_obj_GetAttributes(id, 2, a) != 0) return;
+    // An unturned window shows angle 0, not minus 0.
     const float values[2] = {UIT_obj_AttrFloat(a[0], 0),
-                             static_cast<float>(-UIT_obj_AttrFloat(a[1], 0) * kRotationToDegrees)};
+                             static_cast<float>(0.0 - UIT_obj_AttrFloat(a[1], 0) * kRotationToDegrees)};
     MS_msg_ShowMessageDwords(135, 2, values);
 }
 

@@ -25,7 +25,7 @@ double plotScale() {
     return s != 0.0 ? s : 1.0;
 }
 
-std::int32_t rnd(double v) { return static_cast<std::int32_t>(v + 0.5); }
+std::int32_t rnd(double v) { return SSR_misc_Pixel(v); }
 
 void devicePoint(const double arc[5], double a, double out[2]) {
     out[0] = arc[0] + arc[2] * std::cos(a);
@@ -171,9 +171,10 @@ int SSR_ssr_TessellateArc(const double arc[5]) {
         if (L < 0.1 / s) {
             n = 1;
         } else if (R <= upi * 50 / 25.4 || std::fabs(delta) * R >= upi * 2 / 25.4) {
-            n = std::max(static_cast<int>(delta / 0.008726646259971648), static_cast<int>(L / (0.2 / s)));
-            if (n <= 0) n = 1;
-            if (n > 20) n = 20;
+            // Held to 1..20 before it becomes an integer: a chord of a radius
+            // near the largest real would count past the integers.
+            const double steps = std::max(delta / 0.008726646259971648, L / (0.2 / s));
+            n = steps >= 20 ? 20 : steps >= 1 ? static_cast<int>(steps) : 1;
         } else {
             n = 3;
         }

@@ -18,13 +18,17 @@ constexpr double kSplitSpan = 6.1086523819801535;   // 350 degrees
 
 bool fullCircle(const double a[5]) { return a[3] == 0.0 && std::fabs(a[4] - kTwoPi) < 1e-5; }
 
+// Angles past a million turns have no whole turn left in a double (a turn
+// added changes nothing), so no arc of a boundary is that far round.
+constexpr double kAngleLimit = 1e6 * kTwoPi;
+
 // a1 raised by whole turns until it is not below a0; false when the angles
-// have no value.
+// have no value or lie past the limit.
 bool raise(double a0, double& a1) {
-    if (!std::isfinite(a0) || !std::isfinite(a1)) return false;
+    if (!(std::fabs(a0) <= kAngleLimit) || !(std::fabs(a1) <= kAngleLimit)) return false;
     if (a1 < a0) a1 += std::ceil((a0 - a1) / kTwoPi) * kTwoPi;
-    while (a1 < a0) a1 += kTwoPi;
-    return true;
+    if (a1 < a0) a1 += kTwoPi;  // the rounding of the division
+    return a1 >= a0;
 }
 
 // The walk of one loop: the previous element's kind and its first and last

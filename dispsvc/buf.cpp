@@ -71,7 +71,7 @@ void solidWideOutline(int count, const double* pts, bool notCut) {
     if (notCut) OUTLINEBUF.joined = true;
 }
 
-std::int32_t rnd(double v) { return static_cast<std::int32_t>(v + 0.5); }
+std::int32_t rnd(double v) { return SSR_misc_Pixel(v); }
 
 }  // namespace
 

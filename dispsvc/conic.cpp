@@ -261,6 +261,7 @@ void SSR_conic_Reals(const std::int32_t* w, int length, int first, std::vector<d
     out.clear();
     if (!w || length <= first) return;
     const int n = (length - first) / 2;
+    if (n == 0) return;  // one word past the head holds no real
     out.resize(static_cast<std::size_t>(n));
     std::memcpy(out.data(), w + first, static_cast<std::size_t>(n) * sizeof(double));
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 
 #include "dispsvc/fill.h"
@@ -23,9 +24,14 @@ double tolerance() { return KV_u02_Blocks().UNITS.fourth; }
 
 bool same(const std::int32_t* a, const std::int32_t* b) { return a[0] == b[0] && a[1] == b[1]; }
 
+// The margin never takes a point past the range of a plot unit: a rectangle
+// at the end of that range would otherwise hold its points beyond it.
 std::int32_t heldInt(double v, double lo, double hi) {
-    if (!(v == v)) return static_cast<std::int32_t>(lo);
-    return static_cast<std::int32_t>(std::trunc(std::clamp(v, lo - kMargin, hi + kMargin)));
+    constexpr double kLowest = std::numeric_limits<std::int32_t>::min();
+    constexpr double kHighest = std::numeric_limits<std::int32_t>::max();
+    const double from = std::max(lo - kMargin, kLowest), to = std::min(hi + kMargin, kHighest);
+    if (!(v == v)) return static_cast<std::int32_t>(std::clamp(lo, kLowest, kHighest));
+    return static_cast<std::int32_t>(std::trunc(std::clamp(v, from, to)));
 }
 
 bool strictlyInside(const std::int32_t* p, const std::int32_t R[4]) {

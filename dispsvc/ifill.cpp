@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dispsvc/circle.h"
+#include "dispsvc/conic.h"
 #include "dispsvc/draw.h"
 #include "dispsvc/fill.h"
 #include "dispsvc/lgeom.h"
@@ -15,6 +16,7 @@
 #include "dispsvc/scnt.h"
 #include "dispsvc/services.h"
 #include "dispsvc/sval.h"
+#include "dispsvc/tess.h"
 #include "dispsvc/view.h"
 #include "platform/kv410geo.h"
 #include "platform/kv410u01.h"
@@ -82,11 +84,21 @@ void compose(const double outer[5], const double t[5], double out[5]) {
 struct Walk {
     std::vector<std::int32_t> open;
     int maxLevels;
+    int composite1 = 0;   // levels of composites of subtype 1 open (their lines cross at 1e-6)
 };
+
+constexpr int kLevelScaledView = 3099;   // a view whose level scales the tolerance
 
 template <typename F>
 void walkView(const std::int32_t view[2], const double axis[5], Walk& w, F&& visit) {
     std::vector<std::array<std::int32_t, 2>> members;
+    // The tolerance of a level-scaled view grows with the level's scale.
+    BlockUNITS& units = KV_u02_Blocks().UNITS;
+    const double tolerance = units.tolerance;
+    Element viewElement;
+    if (header(view, viewElement) && viewElement.header[0] == kLevelScaledView && std::isfinite(axis[4]) &&
+        axis[4] != 0.0)
+        units.tolerance *= axis[4];
     C_mgoper_activd(1, view);
     std::int32_t prev[2] = {0, 0}, next[2];
     for (int guard = 0; guard < 1000000; ++guard) {
@@ -114,18 +126,39 @@ void walkView(const std::int32_t view[2], const double axis[5], Walk& w, F&& vis
             double inner[5];
             compose(axis, t, inner);
             const std::int32_t nv[2] = {e.h[0], v};
+            const bool c1 = e.header[0] == 2002 && e.header[1] == 1;
+            w.composite1 += c1 ? 1 : 0;
             walkView(nv, inner, w, visit);
+            w.composite1 -= c1 ? 1 : 0;
             continue;
         }
         visit(e, axis);
     }
     w.open.pop_back();
+    units.tolerance = tolerance;
     C_mgoper_activd(1, view);
+}
+
+// A point carried from a level's axis system into the filled element's.
+void carryBack(const double axis[5], bool moved, double p[2]) {
+    if (moved) C_geom_dtabc(axis, kIdentity, p);
+}
+
+// Appends a crossing: false when the list is full.
+bool addCrossing(std::vector<double>& out, const double axis[5], bool moved, double x, double y) {
+    if (static_cast<int>(out.size()) / 2 >= kInstanceCrossings) return false;
+    double p[2] = {x, y};
+    carryBack(axis, moved, p);
+    out.insert(out.end(), {p[0], p[1]});
+    return true;
 }
 
 // The crossings of the hatch line (filled element's coordinates) with one
 // element of a level; -1 when the list would overflow.
-int crossElement(const double line[5], const Element& e, const double axis[5], std::vector<double>& out) {
+int crossShape(const double line[5], const Element& e, const double axis[5], std::vector<double>& out);
+
+int crossElement(const double line[5], const Element& e, const double axis[5], bool inComposite1,
+                 std::vector<double>& out) {
     double l[5];
     std::copy(line, line + 5, l);
     const bool moved = !std::equal(axis, axis + 5, kIdentity);
@@ -135,10 +168,18 @@ int crossElement(const double line[5], const Element& e, const double axis[5], s
     const int type = e.header[0], sub = e.header[1];
     if (type == 2 && sub == 0) {
         const std::vector<double> r = reals(e.h, e.length, 5);
-        if (r.size() == 5 && C_intsc_lnxln2(l, r.data(), pts) == 0) n = 1;
+        if (r.size() == 5) {
+            // Inside a composite of subtype 1 lines meet at a finer tolerance.
+            BlockUNITS& u = KV_u02_Blocks().UNITS;
+            const double fourth = u.fourth;
+            if (inComposite1) u.fourth = 1e-6;
+            if (C_intsc_lnxln2(l, r.data(), pts) == 0) n = 1;
+            u.fourth = fourth;
+        }
     } else if (type == 3 && sub == 0) {
         const std::vector<double> r = reals(e.h, e.length, 5);
         if (r.size() == 5) {
+            // Both points of a tangent are its touching point: it counts twice.
             const int st = C_intsc_lnxcr3(l, r.data(), pts, pts + 2);
             if (st == 0) n = 2;
             else if (st == -1) n = 1;
@@ -149,23 +190,24 @@ int crossElement(const double line[5], const Element& e, const double axis[5], s
             }
         }
     } else if (type == 15) {
+        // Ten points a call while the store reports more; a conic adds
+        // crossings only while the list holds fewer than the conic limit.
         for (int more = 0; more < 100; ++more) {
+            if (static_cast<int>(out.size()) / 2 >= kConicCrossingLimit) break;
             int got = 0;
             const int st = C_intsc_lnxrp3(l, e.h, more, pts, &got);
             got = std::clamp(got, 0, 10);
-            for (int i = 0; i < got; ++i) {
-                if (static_cast<int>(out.size()) / 2 >= kInstanceCrossings) return -1;
-                double p[2] = {pts[2 * i], pts[2 * i + 1]};
-                if (moved) C_geom_dtabc(axis, kIdentity, p);
-                out.insert(out.end(), {p[0], p[1]});
-            }
+            for (int i = 0; i < got; ++i)
+                if (!addCrossing(out, axis, moved, pts[2 * i], pts[2 * i + 1])) return -1;
             if (st == 0 || got == 0) break;
         }
         return 0;
+    } else if (type == 2002 && sub >= 4 && sub <= 6) {
+        return crossShape(line, e, axis, out);
     } else if (type == 21) {
         std::vector<double> list;
         int count = 0;
-        static std::vector<double> points;
+        std::vector<double> points;
         std::vector<std::int32_t> data(static_cast<std::size_t>(std::max(e.length, 0)));
         if (!data.empty() && C_mgqry_retrve_l(e.h, e.length, 0, data.data()) == 0 &&
             SSR_circle_ReadType21(data.data(), e.length, count, points) && count >= 2) {
@@ -173,26 +215,25 @@ int crossElement(const double line[5], const Element& e, const double axis[5], s
             list.insert(list.end(), points.begin(), points.begin() + 2 * count);
             std::vector<double> x(2 * static_cast<std::size_t>(count) + 2);
             const int k = SSR_ssr_PolygonCrossings(l, list.data(), static_cast<int>(list.size()), x.data());
-            for (int i = 0; i < k; ++i) {
-                if (static_cast<int>(out.size()) / 2 >= kInstanceCrossings) return -1;
-                double p[2] = {x[2 * static_cast<std::size_t>(i)], x[2 * static_cast<std::size_t>(i) + 1]};
-                if (moved) C_geom_dtabc(axis, kIdentity, p);
-                out.insert(out.end(), {p[0], p[1]});
-            }
+            for (int i = 0; i < k; ++i)
+                if (!addCrossing(out, axis, moved, x[2 * static_cast<std::size_t>(i)],
+                                 x[2 * static_cast<std::size_t>(i) + 1]))
+                    return -1;
         }
         return 0;
     }
-    for (int i = 0; i < n; ++i) {
-        if (static_cast<int>(out.size()) / 2 >= kInstanceCrossings) return -1;
-        double p[2] = {pts[2 * i], pts[2 * i + 1]};
-        if (moved) C_geom_dtabc(axis, kIdentity, p);
-        out.insert(out.end(), {p[0], p[1]});
-    }
+    for (int i = 0; i < n; ++i)
+        if (!addCrossing(out, axis, moved, pts[2 * i], pts[2 * i + 1])) return -1;
     return 0;
 }
 
-// A shape crossed by itself.
-int crossShape(const double line[5], const Element& e, std::vector<double>& out) {
+// A shape crossed by itself (in the axis system of the level it lies in).
+int crossShape(const double line[5], const Element& e, const double axis[5], std::vector<double>& out) {
+    double l[5];
+    std::copy(line, line + 5, l);
+    const bool moved = !std::equal(axis, axis + 5, kIdentity);
+    if (moved) SSR_ssr_TransferLine(kIdentity, axis, l);
+    line = l;
     double pts[2 * 8];
     int n = 0;
     if (e.header[1] == 4) {
@@ -211,39 +252,80 @@ int crossShape(const double line[5], const Element& e, std::vector<double>& out)
             n = SSR_ssr_PolygonCrossings(line, poly, 13, pts);
         }
     }
-    for (int i = 0; i < n; ++i) out.insert(out.end(), {pts[2 * i], pts[2 * i + 1]});
+    for (int i = 0; i < n; ++i)
+        if (!addCrossing(out, axis, moved, pts[2 * i], pts[2 * i + 1])) return -1;
     return 0;
 }
 
-// The box of what an element holds, in its own coordinates.
+// The corners that bound a shape (2002 subtypes 4 triangle, 5 circle, 6
+// pentagon) in its own coordinates, handed to take (x, y).
+template <typename Take>
+void shapeCorners(const Element& e, Take&& take) {
+    const std::vector<double> r = reals(e.h, e.length, e.header[1] == 6 ? 10 : 5, e.header[1] == 6 ? 2 : 0);
+    if (e.header[1] == 5 && r.size() == 5) {
+        take(r[0] - r[2], r[1] - r[2]);
+        take(r[0] + r[2], r[1] + r[2]);
+    } else if (e.header[1] == 4 && r.size() == 5) {
+        const double h = r[4] * 0.866;
+        take(r[0], r[1]);
+        take(r[0] + r[4] * r[2], r[1] + r[4] * r[3]);
+        take(r[0] + 0.5 * r[4] * r[2] - h * r[3], r[1] + 0.5 * r[4] * r[3] + h * r[2]);
+        take(r[0] + 0.5 * r[4] * r[2] + h * r[3], r[1] + 0.5 * r[4] * r[3] - h * r[2]);
+    } else if (e.header[1] == 6) {
+        for (std::size_t i = 0; i + 1 < r.size(); i += 2) take(r[i], r[i + 1]);
+    }
+}
+
+// Points along a conic (type 15) that bound it: a point list's points, or
+// every segment of its chain followed in steps (an offset curve moved by its
+// offset). The whole chain is taken whatever its header cuts off: the box
+// only bounds where hatch lines are tried.
+template <typename Take>
+void conicPoints(const Element& e, Take&& take) {
+    constexpr int kSteps = 24;
+    std::vector<std::int32_t> words(static_cast<std::size_t>(std::max(e.length, 0)));
+    if (words.empty() || C_mgqry_retrve_l(e.h, e.length, 0, words.data()) != 0) return;
+    ConicData c;
+    if (!SSR_conic_Read(e.h[0], e.header[1], words.data(), e.length, c)) return;
+    if (e.header[1] == conicsub::points) {
+        for (std::size_t i = 0; i + 1 < c.list.size(); i += 2) take(c.list[i], c.list[i + 1]);
+        return;
+    }
+    const double delta = e.header[1] == conicsub::offset ? -c.head[4] : 0.0;
+    if (!std::isfinite(delta)) return;
+    const bool cubic = e.header[1] == conicsub::cubicChain ||
+                       (e.header[1] == conicsub::offset && c.baseKind == conicsub::cubicChain);
+    for (std::size_t at = 0; at + kCurveSegmentReals <= c.list.size(); at += kConicRecordReals) {
+        double seg[kCurveSegmentReals], coef[12];
+        std::copy(c.list.begin() + static_cast<std::ptrdiff_t>(at),
+                  c.list.begin() + static_cast<std::ptrdiff_t>(at + kCurveSegmentReals), seg);
+        if (cubic) seg[4] = seg[5] = 0.0;
+        SSR_ssr_SegmentCoefficients(seg, coef);
+        const bool rational = seg[4] != 0.0 && seg[5] != 0.0;
+        for (int i = 0; i <= kSteps; ++i) {
+            double p[2];
+            if (rational) SSR_ssr_EvalRationalSegment(static_cast<double>(i) / kSteps, coef, delta, p);
+            else SSR_ssr_EvalCubicSegment(static_cast<double>(i) / kSteps, coef, delta, p);
+            if (std::isfinite(p[0]) && std::isfinite(p[1])) take(p[0], p[1]);
+        }
+    }
+}
+
+// The box of what an element holds, in its own coordinates: every element
+// of its view and of the views nested in it, whatever its kind (points,
+// lines, circles and arcs, conics, polylines and shapes).
 bool contentsBox(const Element& top, double box[4]) {
     box[0] = box[1] = 1e300;
     box[2] = box[3] = -1e300;
     auto take = [&](double x, double y) {
+        if (!std::isfinite(x) || !std::isfinite(y)) return;
         box[0] = std::min(box[0], x);
         box[1] = std::min(box[1], y);
         box[2] = std::max(box[2], x);
         box[3] = std::max(box[3], y);
     };
-    auto carried = [&](const double axis[5], double x, double y) {
-        double p[2] = {x, y};
-        C_geom_dtabc(axis, kIdentity, p);
-        take(p[0], p[1]);
-    };
     if (isShape(top)) {
-        const std::vector<double> r = reals(top.h, top.length, top.header[1] == 6 ? 10 : 5, top.header[1] == 6 ? 2 : 0);
-        if (top.header[1] == 5 && r.size() == 5) {
-            take(r[0] - r[2], r[1] - r[2]);
-            take(r[0] + r[2], r[1] + r[2]);
-        } else if (top.header[1] == 4 && r.size() == 5) {
-            const double h = r[4] * 0.866;
-            take(r[0], r[1]);
-            take(r[0] + r[4] * r[2], r[1] + r[4] * r[3]);
-            take(r[0] + 0.5 * r[4] * r[2] - h * r[3], r[1] + 0.5 * r[4] * r[3] + h * r[2]);
-            take(r[0] + 0.5 * r[4] * r[2] + h * r[3], r[1] + 0.5 * r[4] * r[3] - h * r[2]);
-        } else {
-            for (std::size_t i = 0; i + 1 < r.size(); i += 2) take(r[i], r[i + 1]);
-        }
+        shapeCorners(top, take);
         return box[0] <= box[2];
     }
     const int v = viewOf(top);
@@ -251,15 +333,39 @@ bool contentsBox(const Element& top, double box[4]) {
     Walk w{{}, std::max(KV_u02_Blocks().KVPF3.nestingWord, 0)};
     const std::int32_t view[2] = {top.h[0], v};
     walkView(view, kIdentity, w, [&](const Element& e, const double* axis) {
-        const std::vector<double> r = reals(e.h, e.length, 5);
-        if (e.header[0] == 2 && r.size() == 5) {
-            for (const double t : {r[3], r[4]}) carried(axis, r[2] * r[0] + t * r[1], r[2] * r[1] - t * r[0]);
-        } else if (e.header[0] == 3 && r.size() == 5) {
-            carried(axis, r[0] - r[2], r[1] - r[2]);
-            carried(axis, r[0] + r[2], r[1] + r[2]);
-        } else if (e.header[0] == 1) {
+        auto carried = [&](double x, double y) {
+            double p[2] = {x, y};
+            C_geom_dtabc(axis, kIdentity, p);
+            take(p[0], p[1]);
+        };
+        const int type = e.header[0];
+        if (type == 2) {
+            const std::vector<double> r = reals(e.h, e.length, 5);
+            if (r.size() == 5)
+                for (const double t : {r[3], r[4]}) carried(r[2] * r[0] + t * r[1], r[2] * r[1] - t * r[0]);
+        } else if (type == 3) {
+            const std::vector<double> r = reals(e.h, e.length, 5);
+            if (r.size() == 5) {
+                carried(r[0] - r[2], r[1] - r[2]);
+                carried(r[0] + r[2], r[1] + r[2]);
+                carried(r[0] - r[2], r[1] + r[2]);
+                carried(r[0] + r[2], r[1] - r[2]);
+            }
+        } else if (type == 1) {
             const std::vector<double> p = reals(e.h, e.length, 2);
-            if (p.size() == 2) carried(axis, p[0], p[1]);
+            if (p.size() == 2) carried(p[0], p[1]);
+        } else if (type == 15) {
+            conicPoints(e, carried);
+        } else if (type == 21) {
+            std::vector<std::int32_t> data(static_cast<std::size_t>(std::max(e.length, 0)));
+            std::vector<double> points;
+            int count = 0;
+            if (!data.empty() && C_mgqry_retrve_l(e.h, e.length, 0, data.data()) == 0 &&
+                SSR_circle_ReadType21(data.data(), e.length, count, points))
+                for (int i = 0; i < count; ++i)
+                    carried(points[2 * static_cast<std::size_t>(i)], points[2 * static_cast<std::size_t>(i) + 1]);
+        } else if (isShape(e)) {
+            shapeCorners(e, carried);
         }
     });
     return box[0] <= box[2] && std::isfinite(box[0]) && std::isfinite(box[2]);
@@ -284,6 +390,13 @@ struct Restore {
         C_mgoper_rsttrv(2);
     }
 };
+
+// The plot tolerance at a window scale: the fifth real of UNITS, or a
+// hundred times its second when that is 0.
+double plotTolerance(double windowScale) {
+    const BlockUNITS& u = KV_u02_Blocks().UNITS;
+    return windowScale * (u.fifth != 0.0 ? u.fifth : u.tolerance * 100);
+}
 
 double pairTolerance() {
     const BlockUNITS& u = KV_u02_Blocks().UNITS;
@@ -315,7 +428,7 @@ int SSR_ssr_ClipInstanceGeometry(const double line[5], const std::int32_t h[2], 
     if (!header(h, top)) return 1;
     std::vector<double> out(crossings, crossings + 2 * static_cast<std::size_t>(std::max(*count, 0)));
     if (isShape(top)) {
-        crossShape(line, top, out);
+        if (crossShape(line, top, kIdentity, out) != 0) return 3;
     } else {
         if (top.header[0] == 2002 && top.header[1] != 0 && top.header[1] != 1) return 1;
         if (top.header[0] != 2001 && top.header[0] != 2002) return 1;
@@ -328,15 +441,12 @@ int SSR_ssr_ClipInstanceGeometry(const double line[5], const std::int32_t h[2], 
             if (t.size() == 5 && t[4] != 0.0) u.tolerance /= t[4];
         }
         Walk w{{}, std::max(KV_u02_Blocks().KVPF3.nestingWord, 0)};
+        w.composite1 = top.header[0] == 2002 && top.header[1] == 1 ? 1 : 0;
         const std::int32_t view[2] = {h[0], v};
         bool overflow = false;
         walkView(view, kIdentity, w, [&](const Element& e, const double* axis) {
             if (overflow) return;
-            if (isShape(e)) {
-                crossShape(line, e, out);
-                return;
-            }
-            if (crossElement(line, e, axis, out) != 0) overflow = true;
+            if (crossElement(line, e, axis, w.composite1 > 0, out) != 0) overflow = true;
         });
         u.tolerance = savedTolerance;
         if (overflow || static_cast<int>(out.size()) / 2 > kInstanceCrossings) return 3;
@@ -487,7 +597,14 @@ int SSR_ssr_DrawInstanceFill(const std::int32_t h[2], int style, int colour) {
                 }
                 if (rc != 0 || n == 0) break;
                 const bool odd = n % 2 != 0;
-                if (odd || SSR_ssr_SortCrossings(lineNo % 2, x.data(), &n, key) != 0) {
+                bool unusable = odd || SSR_ssr_SortCrossings(lineNo % 2, x.data(), &n, key) != 0;
+                // A plotter pen cannot draw a piece shorter than the plot
+                // tolerance: such a line is moved as an unusable one is.
+                if (!unusable && plot) {
+                    const double tol = plotTolerance(v.window[3]);
+                    unusable = std::fabs(x[2] - x[0]) <= tol && std::fabs(x[3] - x[1]) <= tol;
+                }
+                if (unusable) {
                     if (attempt == 5 || (gaveUp && !plot)) {
                         if (attempt == 5) gaveUp = true;
                         break;

@@ -10,6 +10,8 @@
 #include <cstdint>
 
 inline constexpr int kInstanceCrossings = 498;
+// A conic adds crossings to a hatch line's list only while it holds fewer.
+inline constexpr int kConicCrossingLimit = 490;
 
 // Fill style 1 (the display settings' hatch angle and fill spacing), 2
 // (3 pi / 4) or 3 (pi / 4) with the hatch spacing; other styles draw nothing.

@@ -112,6 +112,16 @@ int collect(const Quadrant q[4], double a, double b, double pieces[5][2]) {
 
 }  // namespace
 
+std::int32_t SSR_misc_Pixel(double v) {
+    constexpr double kFar = 1 << 30;
+    if (!(v == v)) return 0;
+    return static_cast<std::int32_t>(std::clamp(v + 0.5, -kFar, kFar));
+}
+
+bool SSR_misc_FiniteSegment(const double p1[2], const double p2[2]) {
+    return std::isfinite(p1[0]) && std::isfinite(p1[1]) && std::isfinite(p2[0]) && std::isfinite(p2[1]);
+}
+
 int SSR_misc_ClipSegment(const double r[4], double p1[2], double p2[2]) {
     // A point that is not finite lies nowhere: the segment is outside, so
     // no back end is handed a value it cannot round.
@@ -134,6 +144,10 @@ int SSR_misc_ClipSegment(const double r[4], double p1[2], double p2[2]) {
         moved = true;
     }
     if ((c1 | c2) != 0) return kClipOutside;
+    // Ends moved by a slope of reals near their limits may come out as no
+    // number at all (an overflow times zero): such a segment lies nowhere.
+    if (moved && (!std::isfinite(p1[0]) || !std::isfinite(p1[1]) || !std::isfinite(p2[0]) || !std::isfinite(p2[1])))
+        return kClipOutside;
     return moved ? kClipClipped : kClipUnchanged;
 }
 

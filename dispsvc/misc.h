@@ -4,9 +4,19 @@
 // and line-width look-ups by code.
 #pragma once
 
+#include <cstdint>
+
 inline constexpr int kClipUnchanged = 0;
 inline constexpr int kClipClipped = 1;
 inline constexpr int kClipOutside = 2;
+
+// A device coordinate as the pixel it rounds to (v + 0.5 taken towards zero,
+// as the device layer has always counted), held to +-2^30 pixels; 0 for a
+// real that is no number. Every device real becomes a pixel through here, so
+// none past the integer range is ever converted.
+std::int32_t SSR_misc_Pixel(double v);
+// Both ends of a device segment finite.
+bool SSR_misc_FiniteSegment(const double p1[2], const double p2[2]);
 
 int SSR_misc_ClipSegment(const double rect[4], double p1[2], double p2[2]);
 int SSR_misc_ClipWideSegment(double p1[2], double p2[2], double width);

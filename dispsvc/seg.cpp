@@ -121,8 +121,10 @@ void SSR_ssr_DrawScreenSegment(const double p1[2], const double p2[2], int width
         SSR_ssr_WideSegment(p1, p2, width);
         return;
     }
-    const std::int32_t a[2] = {static_cast<std::int32_t>(p1[0] + 0.5), static_cast<std::int32_t>(p1[1] + 0.5)};
-    const std::int32_t b[2] = {static_cast<std::int32_t>(p2[0] + 0.5), static_cast<std::int32_t>(p2[1] + 0.5)};
+    // A segment of no number lies nowhere (its tessellation divided by zero).
+    if (!SSR_misc_FiniteSegment(p1, p2)) return;
+    const std::int32_t a[2] = {SSR_misc_Pixel(p1[0]), SSR_misc_Pixel(p1[1])};
+    const std::int32_t b[2] = {SSR_misc_Pixel(p2[0]), SSR_misc_Pixel(p2[1])};
     SSR_lsr_DrawLine(a, b);
 }
 
@@ -193,8 +195,10 @@ void SSR_ssr_OutputThinSegment(const double p1[2], const double p2[2]) {
         if (SSR_misc_ClipSegment(DISPCTX.vs.clip, a, b) != kClipOutside) plotLine(a, b);
         return;
     }
-    const std::int32_t a[2] = {static_cast<std::int32_t>(p1[0] + 0.5), static_cast<std::int32_t>(p1[1] + 0.5)};
-    const std::int32_t b[2] = {static_cast<std::int32_t>(p2[0] + 0.5), static_cast<std::int32_t>(p2[1] + 0.5)};
+    // A segment of no number lies nowhere (its tessellation divided by zero).
+    if (!SSR_misc_FiniteSegment(p1, p2)) return;
+    const std::int32_t a[2] = {SSR_misc_Pixel(p1[0]), SSR_misc_Pixel(p1[1])};
+    const std::int32_t b[2] = {SSR_misc_Pixel(p2[0]), SSR_misc_Pixel(p2[1])};
     SSR_lsr_DrawLine(a, b);
 }
 

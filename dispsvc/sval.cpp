@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "dispsvc/misc.h"
 #include "platform/kv410u02.h"
 
 DisplayContext DISPCTX{};
@@ -40,7 +41,16 @@ int SSR_ssr_SetDrawParm(int, int outputMode, int displayedOnly) {
     return 0;
 }
 
+namespace {
+bool allFinite(const double* v, int n) {
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(v[i])) return false;
+    return true;
+}
+}  // namespace
+
 int SSR_sval_Upi(double upi) {
+    if (!std::isfinite(upi)) return -3;
     DISPCTX.upi = upi;
     DISPCTX.vs.upmm = upi / 25.4;
     DISPCTX.vs.upmm3 = 3.0 * DISPCTX.vs.upmm;
@@ -49,12 +59,13 @@ int SSR_sval_Upi(double upi) {
 }
 
 int SSR_sval_MMPixel(double mmPixel) {
+    if (!std::isfinite(mmPixel)) return -3;
     DISPCTX.mmPixel = mmPixel;
     return 0;
 }
 
 int SSR_sval_Window(const double w[4]) {
-    if (w[3] == 0.0) return -3;
+    if (w[3] == 0.0 || !allFinite(w, 4)) return -3;
     std::memcpy(DISPCTX.vs.window, w, sizeof DISPCTX.vs.window);
     if (w[2] == 0.0) {
         DISPCTX.vs.cos = 1.0;
@@ -79,13 +90,14 @@ int SSR_sval_ViewportWindow(int vp) {
 }
 
 int SSR_sval_ClipRect(const double r[4]) {
+    if (!allFinite(r, 4)) return -3;
     ViewportState& v = DISPCTX.vs;
     v.clip[0] = r[0];
     v.clip[1] = r[1];
     v.clip[2] = r[0] + r[2];
     v.clip[3] = r[1] + r[3];
-    v.cx = static_cast<std::int32_t>((v.clip[0] + v.clip[2]) / 2.0 + 0.5);
-    v.cy = static_cast<std::int32_t>((v.clip[1] + v.clip[3]) / 2.0 + 0.5);
+    v.cx = SSR_misc_Pixel((v.clip[0] + v.clip[2]) / 2.0);
+    v.cy = SSR_misc_Pixel((v.clip[1] + v.clip[3]) / 2.0);
     return 0;
 }
 
@@ -108,7 +120,7 @@ int SSR_sval_DisplayParam(void) {
 
 int SSR_sval_WindowInfo(int vp, double upi, const std::int32_t rect[4], const double window[4]) {
     // A viewport outside 0..4 would be written past the five slots.
-    if (vp < 0 || vp > 4) return -3;
+    if (vp < 0 || vp > 4 || !std::isfinite(upi) || !allFinite(window, 4)) return -3;
     SSR_sval_Upi(upi);
     DISPCTX.viewport = vp;
     SSR_sval_Window(window);

@@ -79,6 +79,9 @@ void SSR_sval_Reset();
 // The model-to-device transform of the current viewport.
 void SSR_sval_ToDevice(double x, double y, double& X, double& Y);
 
+// The settings of reals (units per inch, millimetres per pixel, the window,
+// the clip rectangle) refuse a value that is no finite number with -3 and
+// keep what they held: the transform of every element is made of them.
 extern "C" {
 int SSR_ssr_SetDrawParm(int model, int outputMode, int displayedOnly);
 int SSR_sval_Upi(double upi);

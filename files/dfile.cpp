@@ -3,10 +3,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 #include "common/le.h"
 #include "defaults/status.h"
@@ -20,13 +24,14 @@ namespace {
 // The rest of the first 32 bytes of a new directory file (its last two bytes
 // fall on slot 1's first word until slot 1 is written).
 constexpr char kCreateBlock[35] = "KVDRAFT DIRECTORY FILE 1.0........";
+constexpr int kDirHeadBytes = 14;  // seven words
 
-void encodeHeader(const DirectoryFileHeader& h, std::uint8_t out[14]) {
+void encodeHeader(const DirectoryFileHeader& h, std::uint8_t out[kDirHeadBytes]) {
     const std::uint16_t w[7] = {h.head, h.tail, h.freeTail, h.freeHead, h.nextNew, h.count, h.folder};
     for (int i = 0; i < 7; ++i) le::store<std::uint16_t>(out + 2 * i, w[i]);
 }
 
-void decodeHeader(const std::uint8_t in[14], DirectoryFileHeader& h) {
+void decodeHeader(const std::uint8_t in[kDirHeadBytes], DirectoryFileHeader& h) {
     h.head = le::u16(in);
     h.tail = le::u16(in + 2);
     h.freeTail = le::u16(in + 4);
@@ -46,6 +51,63 @@ bool setLink(int fd, int s, int which, std::uint16_t value) {
     return DWF_dfile_WriteSlot(fd, s, which == 0 ? value : a, which == 1 ? value : b, record);
 }
 
+// The change of a directory file as it is, its head read.
+std::int16_t beginRaw(const DirectoryLocator& where, DirectoryFileChange& change) {
+    std::string file, companion, native;
+    DWF_path_DirectoryFiles(where, file, companion);
+    if (file.empty()) return kCannotOpen;
+    const std::int16_t access = DWF_fs_CheckAccess(file.c_str(), kAccessWrite);
+    if (access != 0) return access;
+    if (PF_path_ToNative(file, native) != 0 || DWF_fs_BeginChange(native, change.replacement) != 0) return kCannotOpen;
+    std::uint8_t raw[kDirHeadBytes];
+    if (!DWF_fs_ReadAt(change.fd(), 0, raw, sizeof raw)) {
+        change.replacement.Abort();
+        return kCannotOpen;
+    }
+    decodeHeader(raw, change.header);
+    return 0;
+}
+
+// A directory file cut short: every slot below the next never-used one was
+// written once, so the file holds at least up to its end. "" when it does
+// (a head whose chains point elsewhere is damage of another kind, which the
+// chain walks stop at), else what is missing.
+std::string shortfallOf(std::int64_t size, const DirectoryFileHeader& h) {
+    if (h.nextNew <= 1 || h.nextNew > kMaxSlots) return "";
+    const std::int64_t named = static_cast<std::int64_t>(kSlotBytes) * h.nextNew;
+    if (size >= named) return "";
+    return "it is cut short: " + std::to_string(size) + " of the " + std::to_string(named) + " bytes its " +
+           std::to_string(h.nextNew - 1) + " slots take";
+}
+
+std::int64_t sizeOf(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
+}
+
+bool rebuildFromDrawings(const DirectoryLocator& where, int folder, const std::string& file, const std::string& why);
+
+// A directory file shorter than its head says is made again from the
+// drawing files of its folder (the list file is mended the same way from the
+// directory files): true when it was, with a line on the status window
+// either way. Drawings past the cut end are found again by their own files.
+bool mendShortFile(const DirectoryLocator& where, std::int64_t size, const DirectoryFileHeader& h) {
+    const std::string why = shortfallOf(size, h);
+    if (why.empty()) return false;
+    std::string file, companion;
+    DWF_path_DirectoryFiles(where, file, companion);
+    return rebuildFromDrawings(where, h.folder, file, why);
+}
+
+void reportHeadless(const DirectoryLocator& where, std::int64_t size) {
+    std::string file, companion;
+    DWF_path_DirectoryFiles(where, file, companion);
+    kvdtrdv_status_printf("The directory file %s is damaged (it is cut short: %lld bytes, less than its %d-byte "
+                          "head): its folder number is lost, so its drawings are not found until the folder "
+                          "rebuild makes it again.\n",
+                          file.c_str(), static_cast<long long>(size), kDirHeadBytes);
+}
+
 }  // namespace
 
 std::int16_t DWF_dfile_Open(const DirectoryLocator& where, int& fd, int mode, DirectoryFileHeader& header) {
@@ -55,32 +117,43 @@ std::int16_t DWF_dfile_Open(const DirectoryLocator& where, int& fd, int mode, Di
     if (file.empty()) return kCannotOpen;
     const std::int16_t access = DWF_fs_CheckAccess(file.c_str(), mode == 2 ? kAccessWrite : kAccessRead);
     if (access != 0) return access;
-    fd = DWF_fs_OpenNative(file.c_str(), 0);
-    if (fd < 0) return kCannotOpen;
-    std::uint8_t raw[14];
-    if (!DWF_fs_ReadAt(fd, 0, raw, sizeof raw)) {
+    for (int pass = 0; pass < 2; ++pass) {
+        fd = DWF_fs_OpenNative(file.c_str(), 0);
+        if (fd < 0) return kCannotOpen;
+        std::uint8_t raw[kDirHeadBytes];
+        const std::int64_t size = sizeOf(fd);
+        if (size < kDirHeadBytes || !DWF_fs_ReadAt(fd, 0, raw, sizeof raw)) {
+            if (size >= 0 && size < kDirHeadBytes) reportHeadless(where, size);
+            ::close(fd);
+            fd = -1;
+            return kCannotOpen;
+        }
+        decodeHeader(raw, header);
+        // Mended once: the file made again is read from the start.
+        if (pass == 1 || !mendShortFile(where, size, header)) return 0;
         ::close(fd);
         fd = -1;
-        return kCannotOpen;
     }
-    decodeHeader(raw, header);
-    return 0;
+    return kCannotOpen;
 }
 
 std::int16_t DWF_dfile_BeginChange(const DirectoryLocator& where, DirectoryFileChange& change) {
-    std::string file, companion, native;
-    DWF_path_DirectoryFiles(where, file, companion);
-    if (file.empty()) return kCannotOpen;
-    const std::int16_t access = DWF_fs_CheckAccess(file.c_str(), kAccessWrite);
-    if (access != 0) return access;
-    if (PF_path_ToNative(file, native) != 0 || DWF_fs_BeginChange(native, change.replacement) != 0) return kCannotOpen;
-    std::uint8_t raw[14];
-    if (!DWF_fs_ReadAt(change.fd(), 0, raw, sizeof raw)) {
-        change.replacement.Abort();
-        return kCannotOpen;
+    const std::int16_t begun = beginRaw(where, change);
+    if (begun != 0) {
+        if (begun == kCannotOpen && change.replacement.fd() < 0) {
+            // A head that cannot be read: said as the opening for reading says it.
+            std::string file, companion, native;
+            DWF_path_DirectoryFiles(where, file, companion);
+            struct stat st {};
+            if (!file.empty() && PF_path_ToNative(file, native) == 0 && ::stat(native.c_str(), &st) == 0 &&
+                st.st_size < kDirHeadBytes)
+                reportHeadless(where, st.st_size);
+        }
+        return begun;
     }
-    decodeHeader(raw, change.header);
-    return 0;
+    if (!mendShortFile(where, sizeOf(change.fd()), change.header)) return 0;
+    change.replacement.Abort();
+    return beginRaw(where, change);
 }
 
 std::int16_t DWF_dfile_Commit(DirectoryFileChange& change) {
@@ -88,7 +161,7 @@ std::int16_t DWF_dfile_Commit(DirectoryFileChange& change) {
 }
 
 bool DWF_dfile_WriteHeader(int fd, const DirectoryFileHeader& header) {
-    std::uint8_t raw[14];
+    std::uint8_t raw[kDirHeadBytes];
     encodeHeader(header, raw);
     return DWF_fs_WriteAt(fd, 0, raw, sizeof raw);
 }
@@ -238,9 +311,9 @@ std::int16_t DWF_dfile_Create(const DirectoryLocator& where, int folder) {
         return kCannotOpen;
     DirectoryFileHeader h;
     h.folder = static_cast<std::uint16_t>(folder);
-    std::uint8_t first[14 + 34];
+    std::uint8_t first[kDirHeadBytes + 34];
     encodeHeader(h, first);
-    std::memcpy(first + 14, kCreateBlock, 34);
+    std::memcpy(first + kDirHeadBytes, kCreateBlock, 34);
     const int made = PF_file_Replace(fileNative, std::string(reinterpret_cast<const char*>(first), sizeof first), PF_REPLACE_NEW);
     if (made != PF_FILE_OK) return made == PF_FILE_CANNOT_WRITE ? 1 : kCannotOpen;
     // The companion file holds nothing the drawing files read; it is made so
@@ -254,27 +327,33 @@ std::int16_t DWF_dfile_Create(const DirectoryLocator& where, int folder) {
     return 0;
 }
 
-std::int16_t DWF_dfile_WriteTable(const DirectoryLocator& where, const std::uint8_t* table, int n) {
-    if (n < 0 || (n > 0 && !table)) return 1;
-    // Every slot is taken from its name and checked before the file is
-    // touched: a bad name would write over the header or another slot.
-    std::vector<int> slots;
-    std::vector<std::uint8_t> used(kMaxSlots, 0);
+namespace {
+
+// The slot of each drawing of the table from its file name's last four
+// digits: false for a name that is not six digits, slot 0000 or a slot
+// given twice.
+bool slotsOfTable(const std::uint8_t* table, int n, std::vector<int>& slots, std::vector<std::uint8_t>& used) {
+    slots.clear();
+    used.assign(kMaxSlots, 0);
     for (int i = 0; i < n; ++i) {
         const char* name = reinterpret_cast<const char*>(table + static_cast<std::size_t>(i) * kDrawingEntryBytes +
                                                          kEntryFileNameOffset);
         int slot = 0;
         for (int c = 0; c < kEntryFileNameChars; ++c)
-            if (name[c] < '0' || name[c] > '9') return 1;
+            if (name[c] < '0' || name[c] > '9') return false;
         for (int c = 2; c < kEntryFileNameChars; ++c) slot = slot * 10 + (name[c] - '0');
-        if (slot == 0 || used[static_cast<std::size_t>(slot)]) return 1;
+        if (slot == 0 || used[static_cast<std::size_t>(slot)]) return false;
         used[static_cast<std::size_t>(slot)] = 1;
         slots.push_back(slot);
     }
-    DirectoryFileChange change;
-    if (DWF_dfile_BeginChange(where, change) != 0) return 1;
-    const int fd = change.fd();
-    DirectoryFileHeader& h = change.header;
+    return true;
+}
+
+// Writes the table's drawings into their slots of the file open as fd,
+// chained in table order, the unused slots below the next never-used one as
+// the free chain, and the header h (its folder kept).
+bool fillTable(int fd, DirectoryFileHeader& h, const std::uint8_t* table, int n, const std::vector<int>& slots,
+               const std::vector<std::uint8_t>& used) {
     bool ok = true;
     int highest = 0;
     std::uint8_t record[kRecordBytes];
@@ -314,6 +393,104 @@ std::int16_t DWF_dfile_WriteTable(const DirectoryLocator& where, const std::uint
         h.freeHead = static_cast<std::uint16_t>(i);
         previous = i;
     }
-    ok = ok && DWF_dfile_WriteHeader(fd, h);
-    return ok && DWF_dfile_Commit(change) == 0 ? 0 : 1;
+    return ok && DWF_dfile_WriteHeader(fd, h);
+}
+
+bool identifierBlank(const std::uint8_t* e) {
+    for (int i = 0; i < kEntryIdentifierChars; ++i)
+        if (e[kEntryIdentifierOffset + i] != ' ' && e[kEntryIdentifierOffset + i] != 0) return false;
+    return true;
+}
+
+// The drawings of folder `folder` as their files in the drawing directory
+// say: each drawing file (six digits, the folder's two first) read for its
+// identity, in name order. Files whose identity cannot be read, is blank or
+// repeats one read before are counted in `left`.
+std::vector<std::uint8_t> drawingsOfFolder(const DirectoryLocator& where, int folder, int& left) {
+    std::vector<std::uint8_t> table;
+    left = 0;
+    std::string dir, native;
+    DWF_path_DirectoryPath(where, dir);
+    if (dir.empty() || PF_path_ToNative(dir, native) != 0) return table;
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(native.c_str())) {
+        const int f = std::clamp(folder, 0, 99);
+        const char digits[3] = {static_cast<char>('0' + f / 10), static_cast<char>('0' + f % 10), '\0'};
+        while (const dirent* e = ::readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.size() == 6 && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+                name.compare(0, 2, digits) == 0 && name.compare(2, 4, "0000") != 0)
+                names.push_back(name);
+        }
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    std::unordered_set<std::string> ids;
+    for (const std::string& name : names) {
+        std::uint8_t entry[kDrawingEntryBytes] = {};
+        const std::string path = dir + "\\" + name;
+        if (DWF_head_ReadEntry(path.c_str(), where, entry) != 0 || identifierBlank(entry)) {
+            ++left;
+            continue;
+        }
+        const std::string id(reinterpret_cast<const char*>(entry + kEntryIdentifierOffset), kEntryIdentifierChars);
+        if (!ids.insert(id).second) {
+            ++left;
+            continue;
+        }
+        std::memcpy(entry + kEntryDirFileOffset, where.dirFile, sizeof where.dirFile);
+        std::memcpy(entry + kEntryFileNameOffset, name.data(), kEntryFileNameChars);
+        entry[kEntryFileNameOffset + kEntryFileNameChars] = 0;
+        table.insert(table.end(), entry, entry + kDrawingEntryBytes);
+    }
+    return table;
+}
+
+bool rebuildFromDrawings(const DirectoryLocator& where, int folder, const std::string& file, const std::string& why) {
+    int left = 0;
+    const std::vector<std::uint8_t> table = drawingsOfFolder(where, folder, left);
+    const int n = static_cast<int>(table.size() / kDrawingEntryBytes);
+    std::vector<int> slots;
+    std::vector<std::uint8_t> used;
+    DirectoryFileChange change;
+    bool ok = slotsOfTable(table.data(), n, slots, used) && beginRaw(where, change) == 0;
+    if (ok) {
+        // The copy starts empty: only what the drawing files say is kept.
+        std::uint8_t first[kDirHeadBytes + 34];
+        DirectoryFileHeader h;
+        h.folder = static_cast<std::uint16_t>(folder);
+        encodeHeader(h, first);
+        std::memcpy(first + kDirHeadBytes, kCreateBlock, 34);
+        ok = ::ftruncate(change.fd(), 0) == 0 && DWF_fs_WriteAt(change.fd(), 0, first, sizeof first) &&
+             fillTable(change.fd(), h, table.data(), n, slots, used) && DWF_dfile_Commit(change) == 0;
+    }
+    const std::string leftOut =
+        left == 0 ? std::string()
+                  : " " + std::to_string(left) +
+                        " drawing file(s) whose identifier cannot be read, is blank or repeats another are left out "
+                        "(the folder rebuild lists them).";
+    if (!ok) {
+        kvdtrdv_status_printf("The directory file %s is damaged (%s) and cannot be made again: the drawings it no "
+                              "longer holds are not found.\n",
+                              file.c_str(), why.c_str());
+        return false;
+    }
+    kvdtrdv_status_printf("The directory file %s was damaged (%s); it is made again from the %d drawing file(s) of "
+                          "folder %02d.%s\n",
+                          file.c_str(), why.c_str(), n, std::clamp(folder, 0, 99), leftOut.c_str());
+    return true;
+}
+
+}  // namespace
+
+std::int16_t DWF_dfile_WriteTable(const DirectoryLocator& where, const std::uint8_t* table, int n) {
+    if (n < 0 || (n > 0 && !table)) return 1;
+    // Every slot is taken from its name and checked before the file is
+    // touched: a bad name would write over the header or another slot.
+    std::vector<int> slots;
+    std::vector<std::uint8_t> used;
+    if (!slotsOfTable(table, n, slots, used)) return 1;
+    DirectoryFileChange change;
+    if (beginRaw(where, change) != 0) return 1;
+    return fillTable(change.fd(), change.header, table, n, slots, used) && DWF_dfile_Commit(change) == 0 ? 0 : 1;
 }

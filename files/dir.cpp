@@ -5,6 +5,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <dirent.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "defaults/status.h"
 #include "files/clist.h"
 #include "files/dfile.h"
 #include "files/file.h"
@@ -40,6 +42,20 @@ bool isOpen(std::int16_t table) {
 }
 
 bool nativeOf(const std::string& system, std::string& out) { return !system.empty() && PF_path_ToNative(system, out) == 0; }
+
+// Says why a drawing directory or directory file of that name is not made:
+// the name as it came (bytes outside printable ASCII as \xNN) and the rule.
+void reportRefusedName(const char* what, const char* name, int width) {
+    std::string shown;
+    for (int i = 0; i < width && name[i] != '\0'; ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", c);
+        shown += c >= 0x20 && c < 0x7F ? std::string(1, static_cast<char>(c)) : std::string(hex);
+    }
+    kvdtrdv_status_printf("The %s name \"%s\" is refused: a name is made of %s. Nothing is made.\n", what,
+                          shown.c_str(), kBareNameRule);
+}
 
 }  // namespace
 
@@ -298,6 +314,10 @@ std::int16_t DWF_dir_CreateDirectory(const DirectoryLocator& where) {
     const int d = std::toupper(static_cast<unsigned char>(where.drive[0])) - 'A';
     if (d < 0 || d > 25 || DWF_fs_CheckWritable(d) != 0) return kDriveNotReady;
     std::string dir, n, list;
+    if (!DWF_text_IsBareName(where.directory, 4)) {
+        reportRefusedName("drawing directory", where.directory, 4);
+        return 1;
+    }
     DWF_path_DirectoryPath(where, dir);
     if (!nativeOf(dir, n)) return 1;
     bool made = false;
@@ -322,7 +342,10 @@ std::int16_t DWF_dir_CreateDirectory(const DirectoryLocator& where) {
 }
 
 std::int16_t DWF_dir_CreateDirectoryFile(const DirectoryLocator& where) {
-    if (!DWF_text_IsBareName(where.dirFile, 6)) return 1;
+    if (!DWF_text_IsBareName(where.dirFile, 6)) {
+        reportRefusedName("directory file", where.dirFile, 6);
+        return 1;
+    }
     // The new folder's number comes from the list: a damaged list is mended
     // from the directory files first, or nothing is made.
     if (DWF_clist_Check(where) == 2) return 2;

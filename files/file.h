@@ -26,6 +26,7 @@ inline constexpr std::int16_t kStatusLockNotWritable = 61;  // the directory's l
 inline constexpr std::int16_t kStatusListDamaged = 62;      // the folder list file is damaged beyond repair
 inline constexpr std::int16_t kStatusNameTaken = 63;        // a file of a new drawing's name exists
 inline constexpr std::int16_t kStatusLibraryFull = 64;      // a library file holds the most entries it can count
+inline constexpr std::int16_t kStatusLockIsLink = 65;       // the directory's lock file is a symbolic link
 inline constexpr std::int16_t kVersionBlockBytes = 8;
 inline constexpr std::int16_t kCountsBytes = 16;
 inline constexpr std::uint16_t kOpenModelWithOMark = 1000;
@@ -47,7 +48,7 @@ std::int16_t DWF_file_NewDrawing(std::uint8_t entry[kDrawingEntryBytes], std::ui
 // over it (platform/file.h: synced, its mode kept): until then nothing stored
 // before changes. A new drawing's file never replaces a file of its name
 // (63); a damaged folder list that cannot be mended refuses the store (62);
-// a lock file that cannot be written is 61. Temporary files left by killed
+// a lock file that cannot be written is 61, one that is a symbolic link 65. Temporary files left by killed
 // stores are removed once the lock is held.
 std::int16_t DWF_file_OpenStore(int replace, int options, char owner[8], std::uint8_t entry[kDrawingEntryBytes]);
 std::int16_t DWF_file_LoadIntoModel(std::uint16_t model, std::uint16_t role, std::uint8_t entry[kDrawingEntryBytes],
@@ -77,6 +78,9 @@ std::int16_t DWF_file_ReadDrawing(int fd, std::uint16_t model, std::uint16_t rol
 // 0 or -1 at the first failing write.
 std::int16_t DWF_file_SizeForWrite(int fd);
 void DWF_file_WriteBlocks(int fd, std::int16_t& status);
+// Reads the directory and data areas of the current model from fd: status
+// 0; -1 when the directory cannot be read whole or a read fails; 100 plus
+// the bytes read when the file ends inside the data area.
 void DWF_file_ReadBlocks(int fd, std::int16_t& status);
 // The header's 6-byte content field: cleared, then byte 0 = 0x80, 0x40 a
 // large model (limit above 14336 or heap top above 16380), 0x20 the O mark,

@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "defaults/status.h"
 #include "platform/file.h"
 #include "platform/path.h"
 #include "platform/uifrm.h"
@@ -376,11 +377,13 @@ int takeOverUnopenable(const std::string& lockNative) {
 }
 
 // One try: 0 taken (fd; made says whether this try created the file), 1 held
-// by another session, 2 a stale file was removed (try again at once), -1 the
-// lock file cannot be made or opened.
+// by another session, 2 a stale file was removed (try again at once), 3 the
+// lock file is a symbolic link (never followed), -1 the lock file cannot be
+// made or opened.
 int tryLock(const std::string& lockNative, int& fd, bool& made) {
     made = false;
     fd = ::open(lockNative.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ELOOP) return 3;
     if (fd < 0 && errno == ENOENT) {
         // Made with the mode the umask gives, so that a directory a group
         // shares can be locked by each of its members.
@@ -451,6 +454,13 @@ std::int16_t DWF_fs_LockDirectory(const DirectoryLocator& where, std::int16_t& h
         bool made = false;
         const int tried = tryLock(lockNative, fd, made);
         if (tried == -1) return cannotWrite();
+        if (tried == 3) {
+            if (testWritable) return 0;
+            kvdtrdv_status_printf("The lock file %s is a symbolic link: it is not followed, and nothing is stored "
+                                  "into its directory until the link is removed.\n",
+                                  lock.c_str());
+            return kLockIsLink;
+        }
         if (tried == 2) continue;  // a stale or vanished file: at once again
         if (tried == 0) {
             if (fd > SHRT_MAX) {

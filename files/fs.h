@@ -97,8 +97,11 @@ void DWF_fs_PeekHeaderOffset(int fd, std::int16_t& offset);
 //   be made or written: a session that only reads needs no lock there);
 //   1 held by another session; kLockNotWritable the lock file cannot be made
 //   or written (a full drive, permissions), said at once, the file made by
-//   the attempt removed again; -102 no directory.
+//   the attempt removed again; kLockIsLink the lock file is a symbolic link,
+//   which is never followed (said on the status window; a reader goes on
+//   without a lock); -102 no directory.
 inline constexpr std::int16_t kLockNotWritable = 2;
+inline constexpr std::int16_t kLockIsLink = 3;
 std::int16_t DWF_fs_LockDirectory(const DirectoryLocator& where, std::int16_t& handle, int testWritable);
 std::int16_t DWF_fs_LockDirectoryAt(const DirectoryLocator& where, std::int16_t& handle, int testWritable);
 std::int16_t DWF_fs_LockDirectoryOf(const std::uint8_t* entry, std::int16_t& handle, int testWritable);

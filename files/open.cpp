@@ -181,7 +181,23 @@ void DWF_file_ReadBlocks(int fd, std::int16_t& status) {
         status = -1;
         return;
     }
-    status = DWF_fs_ReadAt(fd, -1, CURMODEL.heapBase, dataBytes) ? 0 : -1;
+    // A file that ends inside the data area answers 100 + the bytes it gave
+    // (held to the status word's range); a failed read -1.
+    std::size_t got = 0;
+    while (got < dataBytes) {
+        const ssize_t r = ::read(fd, reinterpret_cast<char*>(CURMODEL.heapBase) + got, dataBytes - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            status = -1;
+            return;
+        }
+        if (r == 0) {
+            status = static_cast<std::int16_t>(std::min<std::size_t>(100 + got, INT16_MAX));
+            return;
+        }
+        got += static_cast<std::size_t>(r);
+    }
+    status = 0;
 }
 
 std::int16_t DWF_file_SizeForWrite(int fd) {
@@ -456,7 +472,10 @@ std::int16_t DWF_file_NewDrawing(std::uint8_t entry[kDrawingEntryBytes], std::ui
 namespace {
 
 // The status of a lock that could not be taken.
-std::int16_t lockFailure(std::int16_t taken) { return taken == kLockNotWritable ? kStatusLockNotWritable : 28; }
+std::int16_t lockFailure(std::int16_t taken) {
+    if (taken == kLockNotWritable) return kStatusLockNotWritable;
+    return taken == kLockIsLink ? kStatusLockIsLink : 28;
+}
 
 // Removes what killed stores left in the directory: temporary files of
 // replacements that are not newer than the lock just taken (no other store

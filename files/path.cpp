@@ -82,12 +82,13 @@ std::int16_t DWF_path_HasEnvironmentDir() { return DWF_path_NoEnvironmentDir() ?
 namespace {
 
 // One component of a drawing path from a fixed field: up to its terminator
-// or first blank. False when it would leave its directory or is not a name.
+// or first blank. False when it would leave its directory or is not a name
+// the folder list can keep (a byte outside ASCII).
 bool pathComponent(const std::uint8_t* field, int chars, std::string& out) {
     out.clear();
     for (int i = 0; i < chars && field[i] != 0 && field[i] != ' '; ++i) {
         const auto c = static_cast<unsigned char>(field[i]);
-        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':') return false;
+        if (c < 0x20 || c >= 0x7F || c == '/' || c == '\\' || c == ':') return false;
         out += static_cast<char>(std::tolower(c));
     }
     // A name of dots only is no drawing name ("." and ".." would leave the

@@ -59,13 +59,12 @@ std::int16_t DWF_text_CutAtDoubleZero(char* text) {
 bool DWF_text_IsBareName(const char* text, int n) {
     if (!text) return false;
     int len = 0;
+    bool dotsOnly = true;
     while (len < n && text[len] != '\0') {
         const auto c = static_cast<unsigned char>(text[len]);
-        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':') return false;
+        if (c < 0x20 || c >= 0x7F || c == '/' || c == '\\' || c == ':') return false;
+        dotsOnly = dotsOnly && c == '.';
         ++len;
     }
-    if (len == 0) return false;
-    if (len == 1 && text[0] == '.') return false;
-    if (len == 2 && text[0] == '.' && text[1] == '.') return false;
-    return true;
+    return len > 0 && !dotsOnly;
 }

@@ -106,7 +106,14 @@ void turnHost(ConversionImage& im, int direction, int mode, const void* descript
     HostImage h{im.dir.data(), static_cast<std::uint32_t>(im.dir.size() / 4), im.data.data(),
                 static_cast<std::uint32_t>(im.data.size() / 4)};
     DWF_ver_SwapImage(h, direction, im.entryLimit, im.dataLimit);
+    // The settings block outlives the run in machine order: the settings
+    // record of a host source fills it after this turn and the host trailer
+    // of a target has read it before; turned here it would reach the next
+    // run reversed.
+    std::uint8_t settings[kHostSettingsBytes];
+    std::memcpy(settings, HOSTSETTINGS, sizeof settings);
     DWF_ver_SwapHeaderFields();
+    std::memcpy(HOSTSETTINGS, settings, sizeof settings);
     if (mode == 3) PF_decomp_LeaveByteOrder(description);
 }
 

@@ -255,11 +255,11 @@ void swapElement(const Turner& t, std::uint16_t type, int sub, std::uint32_t s, 
         t.run(kDouble, s + 8, len - 8);
         return;
     case 2005:
-        // Eight doubles, two dwords, the word pair of the two words, then the
-        // image bytes: the layout the conversion writes.
-        t.run(kDouble, s + 2, 16);
-        t.run(kDword, s + 18, 2);
-        t.run(kWords, s + 20, 1);
+        // Ten 32-bit values, three word pairs and one 32-bit value; the image
+        // bytes after them are left alone.
+        t.run(kDword, s + 2, 10);
+        t.run(kWords, s + 12, 3);
+        t.run(kDword, s + 15, 1);
         return;
     case 2006:
         t.run(kDouble, s + 2, 8);
@@ -443,4 +443,8 @@ void DWF_ver_SwapHeaderFields() {
     // The widened header words and reals of the descriptive block.
     DWF_ver_SwapDwords(2, HOSTHEADER + 224);
     DWF_ver_SwapDoubles(11, HOSTHEADER + 232);
+    // The host settings: their flag and number, eleven reals, two words.
+    DWF_ver_SwapDwords(2, HOSTSETTINGS);
+    DWF_ver_SwapDoubles(11, HOSTSETTINGS + 8);
+    DWF_ver_SwapDwords(2, HOSTSETTINGS + 136);
 }

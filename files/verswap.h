@@ -57,6 +57,7 @@ void DWF_ver_SwapElement(HostImage& image, int direction, const ElementKind& kin
 void DWF_ver_SwapImage(HostImage& image, int direction, std::uint32_t dirLimit, std::uint32_t dataLimit);
 // The header fields kept outside the image, run after the image in both
 // directions: of HOSTHEADER bytes 16-19 as one value, the two 32-bit words
-// at 224 and 228 and the eleven doubles at 232-319. HOSTSETTINGS is filled
-// and read in machine order only and is not turned.
+// at 224 and 228 and the eleven doubles at 232-319; of HOSTSETTINGS the
+// 32-bit values at 0 and 4, the eleven doubles at 8-95 and the 32-bit
+// values at 136 and 140.
 void DWF_ver_SwapHeaderFields();

@@ -1,9 +1,10 @@
 // hostx/bin.h — binary drawing transfer: whole drawings between the model
 // store and the file named by a drawing-file switch of the command line
 // (1 a library file of big-endian version -102 members, 2 a drawing file).
-// The library form goes through the version conversion, which is not built:
-// those transfers report its refusal; members are found and read bounded by
-// the file, and a converted image is loaded into the store.
+// The library form packs the model into a version -100 image and converts
+// it to -102 for the library (DWF_ver_Convert), and converts a member found
+// by its identifier (read bounded by the file, expanded when compressed)
+// from -102 to -100 before the image is loaded into the store.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +51,6 @@ void HX_bin_TakeSwitch(int argc, char** argv);
 void HX_bin_ResetLibrary();
 // mode 1 writes the current drawing, mode 2 reads the drawing of entry.
 // 0 done; -1 the library holds no member of the entry's identifier; else
-// the status of the conversion or of the drawing-file call that failed (the
-// conversion refuses: the library form reports its failure).
+// the status of the conversion (1 refused, 2 failed) or of the drawing-file
+// call that failed.
 std::int16_t HX_bin_TransferDrawing(int mode, const HxListEntry& entry, std::uint16_t model, std::uint16_t role);

@@ -319,6 +319,7 @@ int HX_ctl_CheckSettings(std::int32_t count, const char* directory, const char* 
     const ExchangeControl& c = EXCHCTL;
     auto missing = [](const char* what, int r) {
         HX_msg_Print(kSevBoth, 25, what);
+        HX_msg_TellMissing(what);
         return r;
     };
     if (!c.transfer_file[0]) return missing(hxkw::transfer, -5);

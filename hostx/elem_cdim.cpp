@@ -1,7 +1,8 @@
-// Compact dimensions: one kind-13 record of a dimension class, the points
-// and values the host rebuilds the dimension from, and the value text with
-// its flag and count bytes. The drawing is not changed: the dimension
-// line's range from the value record is applied to a copy.
+// hostx/elem_cdim.cpp — compact dimensions: one kind-13 record of a
+// dimension class, the points and values the host rebuilds the dimension
+// from, and the value text with its flag and count bytes. A linear or
+// aligned dimension's line takes its range from the value record in the
+// drawing before its values are taken.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -41,6 +42,12 @@ bool isDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
+std::vector<std::uint8_t> HX_exp_MakeChar(std::uint8_t code, bool wide) {
+    std::vector<std::uint8_t> c = {code};
+    if (wide) c.push_back(0);
+    return c;
+}
+
 // The value text for the host: the note's text with its marks translated,
 // then the flag and count bytes. words: 30 host words; n those in use.
 void HX_exp_CompactValueText(std::int16_t u, const std::uint8_t* text, int length, bool wide, bool firstHidden,
@@ -69,8 +76,10 @@ void HX_exp_CompactValueText(std::int16_t u, const std::uint8_t* text, int lengt
                 continue;
             }
             if (markers == 2) second = true;
-            if (HostReleaseLevel < 2100 && !angular && nextDigit) put(0);
-            else if (HostReleaseLevel >= 2100 && !angular) put(kMarker);
+            std::vector<std::uint8_t> inserted;
+            if (HostReleaseLevel < 2100 && !angular && nextDigit) inserted = HX_exp_MakeChar(0, wide);
+            else if (HostReleaseLevel >= 2100 && !angular) inserted = HX_exp_MakeChar(kMarker, wide);
+            buf.insert(buf.end(), inserted.begin(), inserted.end());
             continue;
         }
         if (angular && (c == 0x21 || (c == 0x27 && state == 1) || (c == 0x22 && state == 2))) {
@@ -154,10 +163,15 @@ void HX_exp_WriteCompactDimension(const HxElement& e, std::int16_t& status) {
         const auto v = HX_exp_ReadReals(dimLine, 5);
         std::copy(v.begin(), v.end(), D);
     }
-    // Linear and aligned dimensions span the range their value record keeps.
-    if (!dimIsArc && ((sub >= 1 && sub <= 4) || sub == 9 || sub == 10) && (vr[2] != 0 || vr[3] != 0)) {
+    // Linear and aligned dimensions span the range their value record keeps:
+    // it is set into the dimension line in the drawing. A value record that
+    // holds no range (both ends 0) leaves the line as it is.
+    if (!dimIsArc && dimLine.number != 0 && ((sub >= 1 && sub <= 4) || sub == 9 || sub == 10) &&
+        (vr[2] != 0 || vr[3] != 0)) {
         D[3] = std::bit_cast<float>(vr[2]);
         D[4] = std::bit_cast<float>(vr[3]);
+        const std::uint32_t range[2] = {vr[2], vr[3]};
+        MS_elem_WriteData(dimLine, 2, 3, range);
     }
     if (sub == 4 && aux.number != 0) {
         const HxElement a = HX_exp_ReadElement(aux), d = HX_exp_ReadElement(dimLine);

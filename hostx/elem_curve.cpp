@@ -29,18 +29,18 @@ constexpr int kCandidates = 10;
 constexpr std::int16_t kPartClass = 7;
 constexpr int kMaxSegments = 6500;
 
-using WorkList = std::vector<float>;  // head 4, segments of 10, final point, 0
+using WorkList = HxCurveWorkList;
 
-int segmentsOf(const WorkList& w) { return static_cast<int>((w.size() - 7) / 10); }
+int segmentsOf(const WorkList& w) { return w.size() < 7 ? 0 : static_cast<int>((w.size() - 7) / 10); }
 const float* segmentAt(const WorkList& w, int i) { return w.data() + 4 + 10 * (i - 1); }
 
 struct Knots {
     std::vector<float> v;  // 5s + 9
 };
 
-// Knot tangents and weights of s segments (P: s + 1 points, A and B: start
-// and end tangents).
-void knotWeights(int s, const std::vector<double>& P, const std::vector<double>& A, const std::vector<double>& B,
+}  // namespace
+
+void HX_exp_KnotWeights(int s, const std::vector<double>& P, const std::vector<double>& A, const std::vector<double>& B,
                  std::vector<double>& T, std::vector<double>& W) {
     T.assign(static_cast<std::size_t>(2 * (s + 1)), 0.0);
     W.assign(static_cast<std::size_t>(s + 1), 1.0);
@@ -63,7 +63,7 @@ void knotWeights(int s, const std::vector<double>& P, const std::vector<double>&
     W[static_cast<std::size_t>(s)] = 0.0;
 }
 
-void normalizePosition(float& segment, float& t) {
+void HX_exp_NormalizePosition(float& segment, float& t) {
     if (segment <= 0) {
         segment = 1;
         t = 0;
@@ -73,8 +73,7 @@ void normalizePosition(float& segment, float& t) {
     }
 }
 
-// The knot list of a work list; head parameters times their segments' weights.
-Knots curveToKnots(const WorkList& w) {
+std::vector<float> HX_exp_CurveToKnots(const WorkList& w) {
     const int s = segmentsOf(w);
     std::vector<double> P, A, B;
     for (int i = 1; i <= s; ++i) {
@@ -85,7 +84,7 @@ Knots curveToKnots(const WorkList& w) {
     }
     P.insert(P.end(), {w[w.size() - 3], w[w.size() - 2]});
     std::vector<double> T, W;
-    knotWeights(s, P, A, B, T, W);
+    HX_exp_KnotWeights(s, P, A, B, T, W);
     Knots k;
     auto weightOf = [&](float seg) {
         const int i = std::clamp(static_cast<int>(seg), 1, s);
@@ -100,11 +99,10 @@ Knots curveToKnots(const WorkList& w) {
     const std::size_t us = static_cast<std::size_t>(s);
     k.v.insert(k.v.end(), {static_cast<float>(P[2 * us]), static_cast<float>(P[2 * us + 1]),
                            static_cast<float>(T[2 * us]), static_cast<float>(T[2 * us + 1]), 0.0f});
-    return k;
+    return k.v;
 }
 
-// The curve re-sampled into `steps` segments per segment with an offset.
-bool resampleCurve(const ElementHandle& h, int steps, float offset, WorkList& w) {
+bool HX_exp_ResampleCurve(const ElementHandle& h, int steps, float offset, WorkList& w) {
     std::int16_t n = 0, first = 0, last = 0;
     float t0 = 0, t1 = 0, closure = 0;
     MS_geom_GetSplineInfo(h, n, first, t0, last, t1, closure);
@@ -147,51 +145,52 @@ bool resampleCurve(const ElementHandle& h, int steps, float offset, WorkList& w)
     return true;
 }
 
-// The position (segment, parameter) of a point on a work list.
-bool locatePoint(const WorkList& w, const float point[2], float& segment, float& t) {
-    struct Candidate {
-        float p[2];
-        int seg;
-        float t;
-    };
-    std::vector<Candidate> found;
+void HX_exp_FindOnSegments(const WorkList& w, const float point[2], std::vector<HxCurveCandidate>& found) {
+    found.clear();
     const int s = segmentsOf(w);
     for (int i = 1; i <= s && static_cast<int>(found.size()) < kCandidates; ++i) {
-        for (int q = 0; q < 4; ++q) {
+        // The first segment from the head's start parameter, the last up to
+        // its end parameter.
+        const double from = i == 1 ? std::clamp<double>(w[1], 0.0, 1.0) : 0.0;
+        const double to = i == s ? std::clamp<double>(w[3], from, 1.0) : 1.0;
+        for (int q = 0; q < 4 && static_cast<int>(found.size()) < kCandidates; ++q) {
             float p[2], tan[2], tt = 0;
             Status st = 1;
-            MS_geom_FootOnSegment(point, segmentAt(w, i), q / 4.0, (q + 1) / 4.0, 0.0f, p, tan, tt, st);
+            MS_geom_FootOnSegment(point, segmentAt(w, i), from + (to - from) * q / 4.0, from + (to - from) * (q + 1) / 4.0,
+                                  0.0f, p, tan, tt, st);
             if (st != 0) continue;
-            if (!found.empty() && std::hypot(double{p[0]} - found.back().p[0], double{p[1]} - found.back().p[1]) <
-                                      DistanceTolerance)
+            if (!found.empty() && std::hypot(double{p[0]} - found.back().point[0],
+                                             double{p[1]} - found.back().point[1]) < DistanceTolerance)
                 continue;
-            if (static_cast<int>(found.size()) >= kCandidates) break;
-            found.push_back({{p[0], p[1]}, i, tt});
+            found.push_back({{p[0], p[1]}, {tan[0], tan[1]}, i, tt});
         }
     }
+}
+
+bool HX_exp_LocatePoint(const WorkList& w, const float point[2], float& segment, float& t) {
+    std::vector<HxCurveCandidate> found;
+    HX_exp_FindOnSegments(w, point, found);
     if (found.empty()) return false;
     std::size_t best = 0;
     for (std::size_t k = 1; k < found.size(); ++k) {
+        // The earlier candidate stays on a tie.
         std::int16_t which = 0;
-        MS_geom_NearerPoint(found[k].p, found[best].p, point, which);
-        const double dk = std::hypot(double{found[k].p[0]} - point[0], double{found[k].p[1]} - point[1]);
-        const double db = std::hypot(double{found[best].p[0]} - point[0], double{found[best].p[1]} - point[1]);
-        if (dk < db) best = k;
+        MS_geom_NearerPoint(found[best].point, found[k].point, point, which);
+        if (which == 2) best = k;
     }
-    segment = static_cast<float>(found[best].seg);
+    segment = static_cast<float>(found[best].segment);
     t = found[best].t;
     return true;
 }
 
-void locateCurveEnds(WorkList& w, const float start[2], const float end[2]) {
+void HX_exp_LocateCurveEnds(WorkList& w, const float start[2], const float end[2]) {
     float sS = 1, tS = 0, sE = 0, tE = 0;
-    if (!locatePoint(w, start, sS, tS)) sS = 1, tS = 0;
-    if (!locatePoint(w, end, sE, tE) || (sE == sS && tE == tS)) sE = static_cast<float>(segmentsOf(w)), tE = 1.0f;
+    if (!HX_exp_LocatePoint(w, start, sS, tS)) sS = 1, tS = 0;
+    if (!HX_exp_LocatePoint(w, end, sE, tE) || (sE == sS && tE == tS)) sE = static_cast<float>(segmentsOf(w)), tE = 1.0f;
     w[0] = sS, w[1] = tS, w[2] = sE, w[3] = tE;
 }
 
-// A range that runs past the end of a closed curve is made contiguous.
-int rotateClosedCurve(WorkList& w) {
+int HX_exp_RotateClosedCurve(WorkList& w) {
     const int s = segmentsOf(w);
     const int sS = static_cast<int>(w[0]), sE = static_cast<int>(w[2]);
     const float tS = w[1], tE = w[3];
@@ -216,23 +215,19 @@ int rotateClosedCurve(WorkList& w) {
     return 2;
 }
 
-void putKnots(const HxElement& e, std::int16_t cls, const Knots& k, std::int32_t& position, std::int16_t& status) {
-    HX_rec_PutReals(HX_exp_Key(e, cls, 12), static_cast<int>(k.v.size()), k.v.data(), position, status);
-}
-
-// The range of a part: its own head, or its dimension's range (a curve
-// dimension of type 3016 keeps it in its value record), read without
-// changing the part.
-void partRange(const ElementHandle& part, float head[4]) {
-    const auto own = HX_exp_ReadReals(part, 4);
-    std::copy(own.begin(), own.end(), head);
+void HX_exp_TakeDimensionRange(const ElementHandle& part) {
     ElementHandle owner{};
     std::int16_t ownerType[2] = {};
-    if (MS_ref_GetFirstDimension(part, owner, ownerType) == 1 && ownerType[0] == 3016) {
-        std::uint32_t d[4] = {};
-        MS_ann_ReadValueMember(owner, 4, 2, d);
-        for (int i = 0; i < 4; ++i) head[i] = std::bit_cast<float>(d[i]);
-    }
+    if (MS_ref_GetFirstDimension(part, owner, ownerType) != 1 || ownerType[0] != 3016) return;
+    std::uint32_t d[4] = {};
+    MS_ann_ReadValueMember(owner, 4, 2, d);
+    MS_elem_WriteData(part, 4, 0, d);
+}
+
+namespace {
+
+void putKnots(const HxElement& e, std::int16_t cls, const Knots& k, std::int32_t& position, std::int16_t& status) {
+    HX_rec_PutReals(HX_exp_Key(e, cls, 12), static_cast<int>(k.v.size()), k.v.data(), position, status);
 }
 
 // The parts named by a base curve's part list: entries that are not 0.
@@ -282,14 +277,14 @@ void writeConic(const HxElement& e, std::int16_t& status) {
         const HxElement p = HX_exp_ReadElement(ph);
         const float offset = HX_exp_ReadReals(ph, 1, 4)[0];
         WorkList w;
-        if (!resampleCurve(e.h, kSteps, offset, w)) continue;
+        if (!HX_exp_ResampleCurve(e.h, kSteps, offset, w)) continue;
         float s[2], en[2], ts[2], te[2];
         Status gs = 0;
         MS_geom_GetEndGeometry(ph, s, en, ts, te, gs);
         if (gs != 0) continue;
-        locateCurveEnds(w, s, en);
-        rotateClosedCurve(w);
-        Knots k = curveToKnots(w);
+        HX_exp_LocateCurveEnds(w, s, en);
+        HX_exp_RotateClosedCurve(w);
+        Knots k{HX_exp_CurveToKnots(w)};
         std::int32_t pp = 0;
         putKnots(p, HX_exp_StyleForRecord(p.style()), k, pp, status);
         if (status != 0) return;
@@ -333,14 +328,14 @@ void writePart(const ElementHandle& ph, const float head[4], std::int32_t base, 
 
 void writeResampled(const HxElement& e, std::int16_t& status) {
     WorkList w;
-    if (!resampleCurve(e.h, kSteps, 0.0f, w)) return;
+    if (!HX_exp_ResampleCurve(e.h, kSteps, 0.0f, w)) return;
     float s[2], en[2], ts[2], te[2];
     Status gs = 0;
     MS_geom_GetEndGeometry(e.h, s, en, ts, te, gs);
     if (gs != 0) return;
-    locateCurveEnds(w, s, en);
-    rotateClosedCurve(w);
-    Knots k = curveToKnots(w);
+    HX_exp_LocateCurveEnds(w, s, en);
+    HX_exp_RotateClosedCurve(w);
+    Knots k{HX_exp_CurveToKnots(w)};
     k.v.back() = partCountReal(e.h, e.len);
     std::int32_t p = 0;
     putKnots(e, HX_exp_StyleForRecord(e.style()), k, p, status);
@@ -350,22 +345,23 @@ void writeResampled(const HxElement& e, std::int16_t& status) {
     if (status == kHxBufferFull) return;
     status = 0;
     for (const ElementHandle& ph : partsOf(e.h, e.len)) {
-        float range[4];
-        partRange(ph, range);
+        HX_exp_TakeDimensionRange(ph);
         float ps[2], pe[2], pts[2], pte[2];
         Status es = 0;
         MS_geom_GetEndGeometry(ph, ps, pe, pts, pte, es);
         if (es != 0) continue;
         WorkList pw = w;
-        locateCurveEnds(pw, ps, pe);
-        const Knots pk = curveToKnots(pw);
+        HX_exp_LocateCurveEnds(pw, ps, pe);
+        const Knots pk{HX_exp_CurveToKnots(pw)};
         writePart(ph, pk.v.data(), p, status);
         if (status == kHxBufferFull) return;
         status = 0;
     }
 }
 
-void writeSegmented(const HxElement& e, std::int16_t& status) {
+}  // namespace
+
+void HX_exp_WriteSegmentCurve(const HxElement& e, std::int16_t& status) {
     std::int16_t s = 0, first = 0, last = 0;
     float t0 = 0, t1 = 0, closure = 0;
     MS_geom_GetSplineInfo(e.h, s, first, t0, last, t1, closure);
@@ -374,8 +370,8 @@ void writeSegmented(const HxElement& e, std::int16_t& status) {
         return;
     }
     float head[4] = {static_cast<float>(first), t0, static_cast<float>(last), t1};
-    normalizePosition(head[0], head[1]);
-    normalizePosition(head[2], head[3]);
+    HX_exp_NormalizePosition(head[0], head[1]);
+    HX_exp_NormalizePosition(head[2], head[3]);
     std::vector<double> W;
     Knots k;
     // Keyed weights (1500, or 1501) give a weight for each segment.
@@ -414,7 +410,7 @@ void writeSegmented(const HxElement& e, std::int16_t& status) {
         }
         P.insert(P.end(), {seg[10], seg[11]});
         std::vector<double> T;
-        knotWeights(s, P, A, B, T, W);
+        HX_exp_KnotWeights(s, P, A, B, T, W);
         for (int i = 0; i <= s; ++i) {
             const std::size_t u = static_cast<std::size_t>(i);
             k.v.insert(k.v.end(), {static_cast<float>(P[2 * u]), static_cast<float>(P[2 * u + 1]),
@@ -451,19 +447,20 @@ void writeSegmented(const HxElement& e, std::int16_t& status) {
     if (status == kHxBufferFull) return;
     status = 0;
     for (const ElementHandle& ph : partsOf(e.h, e.len)) {
-        float range[4];
-        partRange(ph, range);
+        HX_exp_TakeDimensionRange(ph);
+        std::int16_t pn = 0, pFirst = 0, pLast = 0;
+        float p0 = 0, p1 = 0, pClosure = 0;
+        MS_geom_GetSplineInfo(ph, pn, pFirst, p0, pLast, p1, pClosure);
+        float range[4] = {static_cast<float>(pFirst), p0, static_cast<float>(pLast), p1};
         range[1] = static_cast<float>(range[1] * weightOf(range[0]));
         range[3] = static_cast<float>(range[3] * weightOf(range[2]));
-        normalizePosition(range[0], range[1]);
-        normalizePosition(range[2], range[3]);
+        HX_exp_NormalizePosition(range[0], range[1]);
+        HX_exp_NormalizePosition(range[2], range[3]);
         writePart(ph, range, pos, status);
         if (status == kHxBufferFull) return;
         status = 0;
     }
 }
-
-}  // namespace
 
 void HX_exp_WriteCurve(const HxElement& e, std::int16_t& status) {
     status = 0;
@@ -472,6 +469,6 @@ void HX_exp_WriteCurve(const HxElement& e, std::int16_t& status) {
     case 2: return;
     case 3: writePointCurve(e, status); return;
     case 4: writeResampled(e, status); return;
-    default: writeSegmented(e, status); return;
+    default: HX_exp_WriteSegmentCurve(e, status); return;
     }
 }

@@ -1,6 +1,7 @@
-// Area fills (type 2110): one kind-10 record of code 205 with the bounding
-// box of the fill, its pattern part, its boundaries as point lists (arcs as
-// chords) and, for hatched fills, the hatch lines the host draws.
+// hostx/elem_fill.cpp — area fills (type 2110): one kind-10 record of code
+// 205 with the bounding box of the fill, its pattern part, its boundaries as
+// point lists (arcs as chords) and, for hatched fills, the hatch lines the
+// host draws.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -42,10 +43,8 @@ constexpr int kMaxSegments = 1000;
 constexpr double kCrossWindow = 1.0e-3;
 constexpr double kLeastSpacing = 0.001;
 
-struct Point {
-    double x, y;
-};
-using Polyline = std::vector<Point>;
+using Point = HxPoint;
+using Polyline = HxPolyline;
 
 double dist(const Point& a, const Point& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -64,22 +63,6 @@ struct Boundary {
     std::vector<int> order;                        // segment order: >= 0 strings, < 0 arcs (-1 - index)
     Polyline points;                               // as written
 };
-
-// Reverses parts of a string so that each next point is the first at least
-// the tolerance away; then drops points nearer than it to their predecessor.
-void reorderPoints(double tol, Polyline& p) {
-    for (std::size_t i = 0; i + 2 < p.size(); ++i) {
-        std::size_t j = i + 1;
-        while (j < p.size() && dist(p[i], p[j]) < tol) ++j;
-        if (j != i + 1 && j < p.size()) std::reverse(p.begin() + static_cast<std::ptrdiff_t>(i + 1), p.begin() + static_cast<std::ptrdiff_t>(j + 1));
-    }
-}
-void dropNearPoints(double tol, Polyline& p) {
-    Polyline out;
-    for (const Point& q : p)
-        if (out.empty() || dist(out.back(), q) >= tol) out.push_back(q);
-    p = std::move(out);
-}
 
 void chords(const std::array<double, 5>& a, bool backwards, double q, double u, Polyline& out) {
     const double span = a[4] - a[3];
@@ -139,8 +122,8 @@ void boundaryPoints(Boundary& b, double tol, double q, double u) {
         const int o = b.order[k];
         if (o >= 0) {
             Polyline s = b.strings[static_cast<std::size_t>(o)];
-            reorderPoints(tol, s);
-            dropNearPoints(tol, s);
+            HX_exp_ReorderPoints(tol, s);
+            HX_exp_DropNearPoints(tol, s);
             for (const Point& p : s) add(p);
         } else {
             const auto& a = b.arcs[static_cast<std::size_t>(-1 - o)];
@@ -169,7 +152,7 @@ void boundaryPoints(Boundary& b, double tol, double q, double u) {
 
 // The nesting depth of every boundary: the boundaries that enclose it, by
 // the parity of crossings of a horizontal line through its centre.
-std::vector<int> orderBoundaries(const std::vector<Boundary>& bs) {
+std::vector<int> HX_exp_OrderBoundaries(const std::vector<Boundary>& bs) {
     std::vector<int> depth(bs.size(), 0);
     for (std::size_t s = 0; s < bs.size(); ++s) {
         const Polyline& ps = bs[s].points;
@@ -216,7 +199,7 @@ struct Family {
 
 // The families of the pattern definition element that the model's pattern
 // table names for kind; the pattern's angle parameter.
-bool readPattern(std::uint16_t kind, std::vector<Family>& out, double& patternAngle) {
+bool HX_exp_ReadPattern(std::uint16_t kind, std::vector<Family>& out, double& patternAngle) {
     out.clear();
     patternAngle = 0;
     const std::uint16_t table = MS_heap_ReadWord(6);  // root payload word 3
@@ -300,16 +283,16 @@ int lineLimit(int kind) {
     }
 }
 
-int hatchLines(int kind, const std::vector<Family>& fams, double x0, double y0, double alpha, double s1, double s2,
+int HX_exp_HatchLines(int kind, const std::vector<Family>& fams, double x0, double y0, double alpha, double s1, double s2,
                const std::vector<Polyline>& boundaries, std::vector<std::uint32_t>& out);
 
 // The hatch data: one group per sub-line of each family. Groups are closed
 // whole: a generation that stops keeps the groups before.
-int writeHatchData(int kind, double x0, double y0, double alpha, double s1, double s2,
+int HX_exp_WriteHatchData(int kind, double x0, double y0, double alpha, double s1, double s2,
                    const std::vector<Polyline>& boundaries, std::vector<std::uint32_t>& out) {
     std::vector<Family> fams;
     double patternAngle = 0;
-    if (!readPattern(static_cast<std::uint16_t>(kind), fams, patternAngle)) return 0;
+    if (!HX_exp_ReadPattern(static_cast<std::uint16_t>(kind), fams, patternAngle)) return 0;
     // The index list holds, for each boundary, its count and its point
     // numbers: the boundaries that pass its room are left out.
     std::vector<Polyline> taken;
@@ -322,10 +305,10 @@ int writeHatchData(int kind, double x0, double y0, double alpha, double s1, doub
         numbers += 1 + b.size();
         taken.push_back(b);
     }
-    return hatchLines(kind, fams, x0, y0, alpha, s1, s2, taken, out);
+    return HX_exp_HatchLines(kind, fams, x0, y0, alpha, s1, s2, taken, out);
 }
 
-int hatchLines(int kind, const std::vector<Family>& fams, double x0, double y0, double alpha, double s1, double s2,
+int HX_exp_HatchLines(int kind, const std::vector<Family>& fams, double x0, double y0, double alpha, double s1, double s2,
                const std::vector<Polyline>& boundaries, std::vector<std::uint32_t>& out) {
     std::size_t points = 0;
     for (const Polyline& b : boundaries) points += b.size();
@@ -431,6 +414,26 @@ stop:
 
 }  // namespace
 
+void HX_exp_ReorderPoints(double tol, HxPolyline& p) {
+    for (std::size_t i = 0; i + 2 < p.size(); ++i) {
+        std::size_t j = i + 1;
+        while (j < p.size() && dist(p[i], p[j]) < tol) ++j;
+        if (j != i + 1 && j < p.size()) std::reverse(p.begin() + static_cast<std::ptrdiff_t>(i + 1), p.begin() + static_cast<std::ptrdiff_t>(j + 1));
+    }
+}
+
+void HX_exp_DropNearPoints(double tol, HxPolyline& p) {
+    Polyline out;
+    for (const Point& q : p)
+        if (out.empty() || dist(out.back(), q) >= tol) out.push_back(q);
+    p = std::move(out);
+}
+
+void HX_exp_PutPoint(const HxPoint& p, std::vector<std::uint32_t>& words) {
+    words.push_back(HX_real_ToHostWord(static_cast<float>(p.x)));
+    words.push_back(HX_real_ToHostWord(static_cast<float>(p.y)));
+}
+
 void HX_exp_WriteFill(const HxElement& e, int release, std::int16_t& status) {
     status = 0;
     if (e.len < 9) {
@@ -458,7 +461,7 @@ void HX_exp_WriteFill(const HxElement& e, int release, std::int16_t& status) {
         return;
     }
     for (Boundary& b : bs) boundaryPoints(b, kPointTolerance, q, u);
-    const std::vector<int> depth = orderBoundaries(bs);
+    const std::vector<int> depth = HX_exp_OrderBoundaries(bs);
     std::size_t total = 0;
     for (const Boundary& b : bs) total += b.points.size();
     if (solid && total > static_cast<std::size_t>(kSolidPoints)) {
@@ -488,10 +491,7 @@ void HX_exp_WriteFill(const HxElement& e, int release, std::int16_t& status) {
     for (std::size_t i = 0; i < bs.size(); ++i) {
         const Polyline& p = bs[i].points;
         w.push_back(halves(depth[i], static_cast<int>(2 * p.size() + 1)));
-        for (const Point& pt : p) {
-            w.push_back(HX_real_ToHostWord(static_cast<float>(pt.x)));
-            w.push_back(HX_real_ToHostWord(static_cast<float>(pt.y)));
-        }
+        for (const Point& pt : p) HX_exp_PutPoint(pt, w);
     }
     const int n = static_cast<int>(bs.size());
     if (solid) {
@@ -504,7 +504,7 @@ void HX_exp_WriteFill(const HxElement& e, int release, std::int16_t& status) {
         std::vector<Polyline> pts;
         for (const Boundary& b : bs) pts.push_back(b.points);
         std::vector<std::uint32_t> hatch;
-        if (writeHatchData(kind, d[4], d[5], d[6], d[7], d[8], pts, hatch) != 0) status = 1;
+        if (HX_exp_WriteHatchData(kind, d[4], d[5], d[6], d[7], d[8], pts, hatch) != 0) status = 1;
         w.insert(w.end(), hatch.begin(), hatch.end());
     }
     std::int32_t pos = 0;

@@ -1,4 +1,5 @@
-// Labels (type 3018): leaders, circles and boxes as text records (kind 14),
+// hostx/elem_label.cpp — labels (type 3018): leaders, circles and boxes as
+// text records (kind 14),
 // spans as kind-8 records or labelled lines (kind 2), the labels of part
 // references as a reference with its text; labels the host cannot take
 // whole are written as their members.
@@ -86,7 +87,9 @@ void writeLeaderLine(const HxElement& label, const HxElement& line, std::int16_t
     putRecord(HX_exp_Key(label, 3, 14), {a, b, s[0], s[1], static_cast<float>(r), 0.0f}, nullptr, pos, status);
 }
 
-void writeLeaderMembers(const HxElement& label, std::int16_t& status) {
+}  // namespace
+
+void HX_exp_WriteLeaderMembers(const HxElement& label, std::int16_t& status) {
     for (const ElementHandle& m : membersOf(label.h)) {
         HxElement line = HX_exp_ReadElement(m);
         if (line.type() != 2) continue;
@@ -108,14 +111,19 @@ void writeLeaderMembers(const HxElement& label, std::int16_t& status) {
         if (status == kHxBufferFull) return;
         status = 0;
     }
+    // The label itself has no record: its entry says it went as its members.
+    if (label.h.number < HXEXP.positions.size())
+        HXEXP.positions[label.h.number] = static_cast<std::uint16_t>(kHxWrittenAsMembers);
 }
 
-// The members of a label one by one, in the label's colour (the drawing is
-// not changed: the colour goes with the records only).
-void writeLabelMembers(const HxElement& label, std::int16_t& status) {
+void HX_exp_WriteLabelMembers(const HxElement& label, std::int16_t& status) {
     for (const ElementHandle& m : membersOf(label.h)) {
         HxElement e = HX_exp_ReadElement(m);
-        e.attr[5] = label.attr[5];
+        // The member takes the label's colour in the drawing.
+        if (e.attr[5] != label.attr[5]) {
+            e.attr[5] = label.attr[5];
+            MS_attr_PackDirectoryEntry(m, e.attr);
+        }
         std::int32_t pos = 0;
         std::int16_t st = 0;
         if (e.type() == 2) HX_exp_WriteLine(e, st, pos);
@@ -131,7 +139,17 @@ void writeLabelMembers(const HxElement& label, std::int16_t& status) {
     }
 }
 
-void writeReferenceLabel(const HxElement& label, std::int16_t& status) {
+void HX_exp_SpanGeometry(int mode, const float rec[6], float values[4]) {
+    const int k = mode == 1 ? 0 : 1;
+    const float lo = std::min(rec[k], rec[2 + k]), hi = std::max(rec[k], rec[2 + k]);
+    const float at = rec[4 + k];
+    values[0] = at - lo;
+    values[1] = hi - at;
+    values[2] = rec[4];
+    values[3] = rec[5];
+}
+
+void HX_exp_WriteReferenceLabel(const HxElement& label, std::int16_t& status) {
     ElementHandle reference{};
     std::vector<ElementHandle> notes;
     for (const ElementHandle& m : membersOf(label.h)) {
@@ -184,13 +202,11 @@ void writeReferenceLabel(const HxElement& label, std::int16_t& status) {
                     w.data(), pos, status);
 }
 
-}  // namespace
-
 void HX_exp_WriteLabel(const HxElement& e, std::int16_t& status) {
     status = 0;
     const std::int16_t sub = e.subtype();
     if (sub == 5) {
-        writeReferenceLabel(e, status);
+        HX_exp_WriteReferenceLabel(e, status);
         return;
     }
     if (sub < 1 || sub > 4) {
@@ -211,7 +227,7 @@ void HX_exp_WriteLabel(const HxElement& e, std::int16_t& status) {
             count = 2;
         }
     } else if (st != 0) {
-        writeLeaderMembers(e, status);
+        HX_exp_WriteLeaderMembers(e, status);
         if (status == 0) status = kHxNoLength;
         return;
     }
@@ -281,16 +297,13 @@ void HX_exp_WriteLabel(const HxElement& e, std::int16_t& status) {
         const bool horizontal = angle >= -5 && angle <= 5, vertical = angle >= 895 && angle <= 905;
         if (HostReleaseLevel < 2100) {
             if (!horizontal && !vertical) {
-                writeLabelMembers(e, status);
+                HX_exp_WriteLabelMembers(e, status);
                 if (status == 0) status = kHxNoLength;
                 return;
             }
-            // The span's ends ordered along x (horizontal) or y (vertical).
-            const int k = horizontal ? 0 : 1;
-            const float lo = std::min(rec[k], rec[2 + k]), hi = std::max(rec[k], rec[2 + k]);
-            const float x = rec[4], y = rec[5];
-            const float at = k == 0 ? x : y;
-            putRecord(HX_exp_Key(e, horizontal ? 4 : 6, 8), {at - lo, hi - at, x, y}, &t, pos, status);
+            float v[4];
+            HX_exp_SpanGeometry(horizontal ? 1 : 2, rec, v);
+            putRecord(HX_exp_Key(e, horizontal ? 4 : 6, 8), {v[0], v[1], v[2], v[3]}, &t, pos, status);
             break;
         }
         // A labelled line: the first line's normal, the span's parameters
@@ -299,14 +312,14 @@ void HX_exp_WriteLabel(const HxElement& e, std::int16_t& status) {
         Status ls = 0;
         MS_geom_LineFromPoints(rec, rec + 2, line, ls);
         if (ls != 0) {
-            writeLabelMembers(e, status);
+            HX_exp_WriteLabelMembers(e, status);
             if (status == 0) status = kHxNoLength;
             return;
         }
         const HxElement first = lines.empty() ? e : HX_exp_ReadElement(lines.front());
         const HxElement second = lines.size() < 2 ? first : HX_exp_ReadElement(lines[1]);
         const std::int16_t cls = first.style() >= 0 && first.style() <= 7 ? first.style() : 0;
-        const float height = std::bit_cast<float>(style[4]);
+        const float height = std::bit_cast<float>(style[0]);
         const float written = std::fabs(height - DEFAULTS.dim_text_height) > kHeightTolerance ? height : 0.0f;
         const float tp = rec[4] * line[1] - rec[5] * line[0];
         putRecord(HX_exp_Key(e, cls, 2), {line[0], line[1], line[2], line[3], line[4], 0, written, 0, tp, 0}, &t, pos,

@@ -99,7 +99,8 @@ void HX_exp_WriteNote(const HxElement& e, int shortForm, std::int16_t& status) {
     HX_code_ConvertText(1, wide ? 1 : 0, HostReleaseLevel, count, chars.data(), hostLen, host, 4 * kMaxTextWords,
                         twoByte);
     const int n = std::min(kMaxTextWords, (hostLen + 3) / 4);
-    const float H = std::bit_cast<float>(style[4]), W = std::bit_cast<float>(style[1]),
+    // The note's height is its first placement value (payload dword 0).
+    const float H = std::bit_cast<float>(style[0]), W = std::bit_cast<float>(style[1]),
                 Sh = std::bit_cast<float>(style[2]), Sv = std::bit_cast<float>(style[3]);
     std::vector<float> head = shortForm == 0 ? std::vector<float>{H, 0, rec[0], rec[1]}
                                              : std::vector<float>{H, 0, rec[0], rec[1], W, 0, W + Sh, Sv + H, 0};

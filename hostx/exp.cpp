@@ -653,8 +653,10 @@ constexpr int kColourElementWord = 7, kSizeTableWord = 8;
 // first (a member without a record by those of its own members), then its
 // back-references.
 void itemPositions(const ElementHandle& item, std::vector<std::uint16_t>& members, std::vector<std::uint16_t>& refs) {
+    // A label written as its members has no record of its own: its members' stand for it.
     auto pos = [](const ElementHandle& h) -> std::uint16_t {
-        return h.number < HXEXP.positions.size() ? HXEXP.positions[h.number] : 0;
+        const std::uint16_t p = h.number < HXEXP.positions.size() ? HXEXP.positions[h.number] : 0;
+        return p == static_cast<std::uint16_t>(kHxWrittenAsMembers) ? 0 : p;
     };
     std::int16_t type = 0, m = 0, b = 0, firstLen = 0;
     MS_memb_GetMemberCount(item, type, m, b, firstLen);
@@ -933,7 +935,7 @@ void HX_exp_WriteMemberList(int level, int index, std::int32_t& position, std::i
                 MS_attr_GetAttributes(next, attr, len);
                 if (attr[5] != level) continue;
                 const std::uint16_t p = next.number < HXEXP.positions.size() ? HXEXP.positions[next.number] : 0;
-                if (p == 0) continue;
+                if (p == 0 || p == static_cast<std::uint16_t>(kHxWrittenAsMembers)) continue;
                 const std::int16_t t = attr[0];
                 const bool kind = std::find(std::begin(kTaken), std::end(kTaken), t) != std::end(kTaken) ||
                                   (t == 2002 && attr[1] != 0);

@@ -231,7 +231,10 @@ void buildEntry(const char* target, const char* memberField, std::uint8_t entry[
     const char drive[2] = {EXCHCTL.drive[0], 0};
     dwent::setText(entry, kEntryDriveOffset, 1, drive);
     dwent::setText(entry, kEntryDirectoryOffset, kEntryDirectoryChars, EXCHCTL.target_directory);
-    const char* field = EXCHCTL.field_defaulted != 0 ? memberField : EXCHCTL.target_field;
+    // The member's own field without a field statement, or when the field
+    // statement is the field marker alone; the marker before a name is dropped.
+    const bool own = EXCHCTL.field_defaulted != 0 || HXIMPRUN.fieldKind == 2;
+    const char* field = own ? memberField : HXIMPRUN.fieldKind == 3 ? HXIMPRUN.field : EXCHCTL.target_field;
     dwent::setText(entry, kEntryDirFileOffset, kEntryDirFileChars, field);
     char id[21];
     HX_text_CopyPadded(id, target, 20);
@@ -455,6 +458,7 @@ void HX_imp_ReadDrawing(std::int16_t& status) {
         bool found = false;
         readReleaseLevel(static_cast<std::int32_t>(bodyWords), level, scale, found);
         HostReleaseLevel = level;
+        HostReleaseMinor = HX_imp_ReleaseMinor(level);
         std::string hostId = pcText(host, 20, 3);
         hostId.resize(20, ' ');
         wordBytes(14, 72, host);

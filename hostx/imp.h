@@ -67,7 +67,10 @@ struct ImportSheet {
 // (HX_imp_ClearMember); the readers read and change it.
 struct ImportState {
     // Body header and walk.
-    std::int16_t bodyLength = 0, checkCount = 0, P = 0, N = 0;
+    // The body length is read as an unsigned 16-bit count: the export writes
+    // members of up to 65,535 words.
+    std::int32_t bodyLength = 0;
+    std::int16_t checkCount = 0, P = 0, N = 0;
     // Element numbers of the containers of view numbers 0..P-1 and of the
     // negative view numbers by slot (entry k for view number -k).
     std::vector<std::uint16_t> views, negative;
@@ -251,7 +254,41 @@ void HX_imp_ReadFill(std::int32_t position, std::int32_t length, const ImportReq
 void HX_imp_ReadDimension(std::int32_t& position, std::int32_t length, const ImportRequest& request,
                           std::int16_t& status);
 void HX_imp_DimensionType(std::int16_t form, std::int32_t position, std::int16_t kind, std::int16_t& status);
+// A host terminator code as this system's, by the member's release minor
+// number (HostReleaseMinor): below 120 codes 0-6 stay, 9-13 become 1 (odd)
+// or 2 (even), 14 becomes 3, all others 0; from 120 on codes from 128 lose
+// 128, codes 4, 8, 16, 19-30 and above 32 become 0, the rest stay.
 std::int16_t HX_imp_MapTerminator(std::int16_t code);
+// The attribute words a dimension part is stored with: 0 type, 1 role, 2
+// changed flag, 3 placement form, 5 colour, 6 and 7 the terminators.
+struct DimensionPartRequest {
+    std::int16_t w[10] = {};
+};
+// One part record (its header ph) of the dimension dim; textPoint the
+// head's text point.
+void HX_imp_ReadDimensionPart(std::int32_t position, const HostRecordHeader& ph, DimensionPartRequest pr,
+                              const ElementHandle& dim, const float textPoint[2], std::int16_t& status);
+// The text block of a part from payload word offset: a note at the text
+// point, added to the dimension's members.
+void HX_imp_ReadPartText(std::int32_t position, int offset, const ElementHandle& dim, const float* values, bool arc,
+                         const float textPoint[2], ElementHandle& note, std::int16_t& status);
+// An extension line shortened to leave its text's box; the line rewritten.
+void HX_imp_FitLeaderToText(float v[5], const ElementHandle& note, const ElementHandle& line);
+// The lines between a dimension line v (the element line) and its text: by
+// the dimension's type and subtype the line is cut back to the text, or
+// lines of role 6 join it to the text. Types 3016 and 3020 take the text's
+// extent from its box's crossings with the line; a text over the line's
+// own range splits it there, the part of role 1 writing its range into the
+// value member at index 2.
+void HX_imp_StoreLeaderLines(float v[5], const DimensionPartRequest& pr, const ElementHandle& dim,
+                             const ElementHandle& note, const ElementHandle& line, std::int16_t& status);
+// An arc of role 6 joining a dimension arc to a text beyond its end.
+void HX_imp_StoreArcExtension(const float arc[5], const DimensionPartRequest& pr, const ElementHandle& dim,
+                              const ElementHandle& note, std::int16_t& status);
+// The release minor number of a member whose release record gives level
+// (0 none): a level below 2000 is a release of the form "11.0" (1100), whose
+// minor number is a tenth of it (110); any other level is of minor 120.
+std::int16_t HX_imp_ReleaseMinor(std::int16_t level);
 void HX_imp_ReadFreeAnnotation(std::int32_t position, std::int32_t length, const ImportRequest& request,
                                std::int16_t& status);
 
@@ -279,3 +316,18 @@ int HX_imp_FitTextLine(const float edges[4][5], const float point[2], float T, f
                        FitCodes& c1, FitCodes& c2);
 int HX_imp_FitTextArc(int mode, const float edges[4][5], const float point[2], float T, float arc[5], float arc2[5],
                       FitCodes& c1, FitCodes& c2);
+// A half of a dimension line (type 2; an arc, type 3, for subtypes 7 and 8)
+// of the role, placement form and codes of c, colour, into slot: 0, 1 for
+// subtype 11 and subtypes outside 1..12, else the store's status.
+std::int16_t HX_imp_StoreDimensionLine(std::int16_t subtype, std::int16_t role, const FitCodes& c, std::int16_t colour,
+                                       const float v[5], ElementHandle& slot);
+// An extension line of the role, run on by the extension overshoot, colour
+// 127 when hidden.
+std::int16_t HX_imp_StoreExtensionLine(std::int16_t role, bool hidden, float line[5], ElementHandle& slot);
+// The dimension of a compact record of class cls from its value array V
+// (the class's reals converted, lastValue the last payload value, raw the
+// payload words, length their count): the note, the halves, the extension
+// lines, the annotation and its value member. status 0, 1 (a radius that is
+// not positive, a refused subtype) or the store's status.
+void HX_imp_BuildDimension(std::int16_t cls, std::vector<float>& V, float lastValue, const std::vector<std::uint32_t>& raw,
+                           int length, ElementHandle& dim, std::int16_t& status);

@@ -56,10 +56,20 @@ struct Build {
     ElementHandle slots[8];
 };
 
-std::int16_t storeHalf(std::int16_t type, std::int16_t role, const FitCodes& c, std::int16_t colour, const float v[5],
-                       ElementHandle& slot) {
+// The line from p to q, oriented from p.
+bool lineOf(const float p[2], const float q[2], float l[5]) {
+    Status st = 0;
+    MS_geom_LineFromPoints(p, q, l, st);
+    return st == 0;
+}
+
+}  // namespace
+
+std::int16_t HX_imp_StoreDimensionLine(std::int16_t subtype, std::int16_t role, const FitCodes& c, std::int16_t colour,
+                                       const float v[5], ElementHandle& slot) {
+    if (subtype < 1 || subtype > 12 || subtype == 11) return 1;
     ImportRequest rq;
-    rq.w[0] = type;
+    rq.w[0] = static_cast<std::int16_t>(subtype == 7 || subtype == 8 ? 3 : 2);
     rq.w[1] = role;
     rq.w[2] = 1;
     rq.w[3] = c.form;
@@ -73,7 +83,8 @@ std::int16_t storeHalf(std::int16_t type, std::int16_t role, const FitCodes& c, 
     return st;
 }
 
-std::int16_t storeExtension(std::int16_t role, bool hidden, float line[5], ElementHandle& slot) {
+std::int16_t HX_imp_StoreExtensionLine(std::int16_t role, bool hidden, float line[5], ElementHandle& slot) {
+    // The line runs on past its second point by the extension overshoot.
     line[4] = static_cast<float>(line[4] + DEFAULTS.dim_overshoot_length);
     ImportRequest rq;
     rq.w[0] = 2;
@@ -88,15 +99,6 @@ std::int16_t storeExtension(std::int16_t role, bool hidden, float line[5], Eleme
     HX_imp_StoreElement(rq, 5, d, slot, st);
     return st;
 }
-
-// The line from p to q, oriented from p.
-bool lineOf(const float p[2], const float q[2], float l[5]) {
-    Status st = 0;
-    MS_geom_LineFromPoints(p, q, l, st);
-    return st == 0;
-}
-
-}  // namespace
 
 std::int16_t HX_imp_DimensionForm(std::int16_t cls, const float* V, const float placement[5]) {
     static constexpr std::int16_t kSub[7] = {0, 4, 7, 5, 6, 8, 12};
@@ -114,10 +116,8 @@ std::int16_t HX_imp_DimensionForm(std::int16_t cls, const float* V, const float 
     return 1;
 }
 
-namespace {
-
-void buildDimension(std::int16_t cls, std::vector<float>& V, float lastValue, const std::vector<std::uint32_t>& raw,
-                    int length, ElementHandle& dim, std::int16_t& status) {
+void HX_imp_BuildDimension(std::int16_t cls, std::vector<float>& V, float lastValue, const std::vector<std::uint32_t>& raw,
+                           int length, ElementHandle& dim, std::int16_t& status) {
     ImportState& s = IMPSTATE;
     std::int16_t isSub = 0;
     ElementHandle c{};
@@ -198,17 +198,17 @@ void buildDimension(std::int16_t cls, std::vector<float>& V, float lastValue, co
         std::copy(L, L + 5, L2);
         if (sub == 9 || sub == 10) HX_geom_ClipLineToBox(edges, L);
         else HX_imp_FitTextLine(edges, tp, static_cast<float>(T), L, L2, c1, c2);
-        if ((status = storeHalf(2, 1, c1, 0, L, b.slots[0])) != 0) return;
-        if (sub != 9 && sub != 10 && (status = storeHalf(2, 6, c2, 0, L2, b.slots[1])) != 0) return;
+        if ((status = HX_imp_StoreDimensionLine(sub, 1, c1, 0, L, b.slots[0])) != 0) return;
+        if (sub != 9 && sub != 10 && (status = HX_imp_StoreDimensionLine(sub, 6, c2, 0, L2, b.slots[1])) != 0) return;
         // Extension lines from the measured points to the dimension line.
         float f1[2], f2[2], e1[5], e2[5];
         HX_geom_LinePoint(std::min(L[3], L2[3]), L, f1);
         HX_geom_LinePoint(std::max(L[4], L2[4]), L, f2);
         MS_geom_ProjectPointOnLine(p1, L, f1);
-        if (lineOf(p1, f1, e1) && (status = storeExtension(2, dt.first, e1, b.slots[2])) != 0) return;
+        if (lineOf(p1, f1, e1) && (status = HX_imp_StoreExtensionLine(2, dt.first, e1, b.slots[2])) != 0) return;
         if (sub != 9 && sub != 10) {
             MS_geom_ProjectPointOnLine(p2, L, f2);
-            if (lineOf(p2, f2, e2) && (status = storeExtension(3, dt.second, e2, b.slots[3])) != 0) return;
+            if (lineOf(p2, f2, e2) && (status = HX_imp_StoreExtensionLine(3, dt.second, e2, b.slots[3])) != 0) return;
         }
         value = std::fabs(L2[4] - L[3]) / scale;
         valueRecord = {0, 0, bitsOf(L[3]), bitsOf(std::max(L[4], L2[4]))};
@@ -222,8 +222,8 @@ void buildDimension(std::int16_t cls, std::vector<float>& V, float lastValue, co
         std::copy(L, L + 5, L2);
         HX_imp_FitTextLine(edges, tp, static_cast<float>(T), L, L2, c1, c2);
         c1.form = c2.form = 1;
-        if ((status = storeHalf(2, 1, c1, 0, L, b.slots[0])) != 0) return;
-        if ((status = storeHalf(2, 6, c2, 0, L2, b.slots[1])) != 0) return;
+        if ((status = HX_imp_StoreDimensionLine(sub, 1, c1, 0, L, b.slots[0])) != 0) return;
+        if ((status = HX_imp_StoreDimensionLine(sub, 6, c2, 0, L2, b.slots[1])) != 0) return;
         value = std::fabs(L2[4] - L[3]) / scale;
         valueRecord = {0, 0, bitsOf(L[3]), bitsOf(L2[4])};
         break;
@@ -251,8 +251,8 @@ void buildDimension(std::int16_t cls, std::vector<float>& V, float lastValue, co
         HX_imp_FitTextLine(edges, tp, static_cast<float>(T), L, L2, c1, c2);
         c1.form = c2.form = 1;
         if (sub == 5) c1.start = 0;
-        if ((status = storeHalf(2, 1, c1, 0, L, b.slots[0])) != 0) return;
-        if ((status = storeHalf(2, 6, c2, 0, L2, b.slots[1])) != 0) return;
+        if ((status = HX_imp_StoreDimensionLine(sub, 1, c1, 0, L, b.slots[0])) != 0) return;
+        if ((status = HX_imp_StoreDimensionLine(sub, 6, c2, 0, L2, b.slots[1])) != 0) return;
         value = std::fabs(L2[4] - L[3]) / scale;
         valueRecord = {0, 0, bitsOf(L[3]), bitsOf(L2[4])};
         break;
@@ -270,8 +270,8 @@ void buildDimension(std::int16_t cls, std::vector<float>& V, float lastValue, co
         float arc2[5];
         std::copy(arc, arc + 5, arc2);
         HX_imp_FitTextArc(sub == 7 ? 2 : 1, edges, tp, static_cast<float>(T), arc, arc2, c1, c2);
-        if ((status = storeHalf(3, 1, c1, 0, arc, b.slots[0])) != 0) return;
-        if ((status = storeHalf(3, 6, c2, 0, arc2, b.slots[1])) != 0) return;
+        if ((status = HX_imp_StoreDimensionLine(sub, 1, c1, 0, arc, b.slots[0])) != 0) return;
+        if ((status = HX_imp_StoreDimensionLine(sub, 6, c2, 0, arc2, b.slots[1])) != 0) return;
         const float vertex[2] = {V[4], V[5]};
         if (sub == 7) {
             for (int leg = 0; leg < 2; ++leg) {
@@ -280,7 +280,7 @@ void buildDimension(std::int16_t cls, std::vector<float>& V, float lastValue, co
                 HX_geom_CirclePoint(a, arc, q);
                 float l[5];
                 if (lineOf(vertex, q, l) &&
-                    (status = storeExtension(static_cast<std::int16_t>(2 + leg), true, l, b.slots[2 + leg])) != 0)
+                    (status = HX_imp_StoreExtensionLine(static_cast<std::int16_t>(2 + leg), true, l, b.slots[2 + leg])) != 0)
                     return;
             }
             value = (a1 - a0) * hxfix::kAngleFactor;
@@ -293,7 +293,7 @@ void buildDimension(std::int16_t cls, std::vector<float>& V, float lastValue, co
                 const float to[2] = {static_cast<float>(vertex[0] + V[8] * n1), static_cast<float>(vertex[1] - V[8] * n0)};
                 float l[5];
                 if (lineOf(from, to, l) &&
-                    (status = storeExtension(static_cast<std::int16_t>(2 + leg), leg == 0 ? dt.first : dt.second, l,
+                    (status = HX_imp_StoreExtensionLine(static_cast<std::int16_t>(2 + leg), leg == 0 ? dt.first : dt.second, l,
                                              b.slots[2 + leg])) != 0)
                     return;
             }
@@ -339,8 +339,8 @@ void buildDimension(std::int16_t cls, std::vector<float>& V, float lastValue, co
         const float Q1[2] = {static_cast<float>(E1[0] + dd * D1[1]), static_cast<float>(E1[1] - dd * D1[0])};
         const float Q2[2] = {static_cast<float>(E2[0] + dd * D2[1]), static_cast<float>(E2[1] - dd * D2[0])};
         float l[5];
-        if (lineOf(Q1, E1, l) && (status = storeExtension(2, dt.first, l, b.slots[2])) != 0) return;
-        if (lineOf(Q2, E2, l) && (status = storeExtension(3, dt.second, l, b.slots[3])) != 0) return;
+        if (lineOf(Q1, E1, l) && (status = HX_imp_StoreExtensionLine(2, dt.first, l, b.slots[2])) != 0) return;
+        if (lineOf(Q2, E2, l) && (status = HX_imp_StoreExtensionLine(3, dt.second, l, b.slots[3])) != 0) return;
         float unit = 1.0f;
         MS_model_GetScale(unit);
         const float A1[2] = {static_cast<float>(E1[0] + D1[0] * unit * kAngularTolerance),
@@ -348,8 +348,8 @@ void buildDimension(std::int16_t cls, std::vector<float>& V, float lastValue, co
         const float A2[2] = {static_cast<float>(E2[0] + D2[0] * unit * kEndFactor2),
                              static_cast<float>(E2[1] + D2[1] * unit * kEndFactor2)};
         const FitCodes ends = {0, 1, 1};
-        if (lineOf(A1, E1, l) && (status = storeHalf(2, 4, ends, 0, l, b.slots[5])) != 0) return;
-        if (lineOf(A2, E2, l) && (status = storeHalf(2, 5, ends, 0, l, b.slots[6])) != 0) return;
+        if (lineOf(A1, E1, l) && (status = HX_imp_StoreDimensionLine(sub, 4, ends, 0, l, b.slots[5])) != 0) return;
+        if (lineOf(A2, E2, l) && (status = HX_imp_StoreDimensionLine(sub, 5, ends, 0, l, b.slots[6])) != 0) return;
         const ElementHandle curve{b.slots[0].model, static_cast<std::uint16_t>(curveWord & 0xFFFF)};
         value = INQ_geom_CurveLength(curve, HX_real_Truncate(V[0]), V[1], HX_real_Truncate(V[2]), V[3]) /
                 scale;
@@ -386,8 +386,6 @@ void buildDimension(std::int16_t cls, std::vector<float>& V, float lastValue, co
     }
     status = 0;
 }
-
-}  // namespace
 
 void HX_imp_ReadCompactDimension(std::int32_t position, std::int32_t length, const ImportRequest& request,
                                  std::int16_t& status) {
@@ -439,7 +437,7 @@ void HX_imp_ReadCompactDimension(std::int32_t position, std::int32_t length, con
         V[3] /= weight(HX_real_Truncate(V[2]));
     }
     ElementHandle dim{};
-    buildDimension(cls, V, lastValue, raw, words, dim, status);
+    HX_imp_BuildDimension(cls, V, lastValue, raw, words, dim, status);
     if (status != 0) {
         if (!HX_imp_FailsMember(status)) HX_msg_Print(kSevBoth, 1013, "A compact dimension cannot be built.");
         return;

@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
 // Orientation of forms 16 and 18 against the view's x axis, the full-circle
 // tolerance of arc parts, the short-part factor of degenerate lines, the
 // arrow length of free-form lines and the crossing limit of leader lines.
@@ -42,6 +41,7 @@ constexpr double kShortPart = 10.0;
 constexpr double kArrowLength = 0.0;
 constexpr double kCrossingFactor = 10.0;
 constexpr int kMaxFreeElements = 200;
+constexpr std::int16_t kDimensionNoteSubtype = 3;
 constexpr int kMaxTextBytes = 512;
 constexpr std::int16_t kHidden = 127;
 
@@ -111,7 +111,11 @@ bool decide(std::int16_t f, std::int16_t k, Decided& d) {
         if (k == 3) return set(3020, -1, 5);
         return false;
     case 17: return k == 2 && set(3020, 27, 5);
-    case 18: return k == 8 && set(3016, -1, 9);
+    case 18:
+        // Of another kind form 18 names no dimension of its own: the type
+        // stays 3015 and the subtype is the one left from the last dimension.
+        if (k == 8) return set(3016, -1, 9);
+        return set(3015, IMPSTATE.dimSubtype);
     case 19:
         if (k == 3) return set(3020, 4, 5);
         if (k == 8) return set(3016, 4, 7);
@@ -119,7 +123,7 @@ bool decide(std::int16_t f, std::int16_t k, Decided& d) {
     case 20: return k == 3 && set(3016, 8, 9);
     case 21: return k == 3 && set(3020, 7, 5);
     case 22: return k == 3 && set(3020, 8, 5);
-    default: return false;
+    default: return set(3015, IMPSTATE.dimSubtype);  // forms outside 1..22 likewise
     }
 }
 
@@ -142,11 +146,6 @@ int category(std::int16_t u) {
     return 0;
 }
 
-// The part request: attribute words of the member a part becomes.
-struct PartRequest {
-    std::int16_t w[10] = {};
-};
-
 void addMember(const ElementHandle& dim, const ElementHandle& m) {
     std::int16_t t = 0, c = 0, r = 0, f = 0;
     MS_memb_GetMemberCount(dim, t, c, r, f);
@@ -154,9 +153,8 @@ void addMember(const ElementHandle& dim, const ElementHandle& m) {
     MS_memb_SetMembers(dim, 1, c, &m, err);
 }
 
-std::int16_t storeMember(const PartRequest& pr, std::int16_t type, const float v[5], ElementHandle& h) {
+std::int16_t storeMember(const DimensionPartRequest& pr, std::int16_t type, const float v[5], ElementHandle& h) {
     ImportRequest rq;
-    rq.w[0] = type;
     for (int i = 1; i < 8; ++i) rq.w[i] = pr.w[i];
     rq.w[0] = type;
     std::uint32_t d[5];
@@ -178,53 +176,71 @@ void textExtent(const ElementHandle& note, const float line[5], double& a, doubl
     w = std::fabs(double{p1[0]} - p0[0]) / 2;
 }
 
+// The extent of a note's text box on a line: the line, taken from -10000 to
+// 10000, crossed with the box's edges in edge order; a crossing after the
+// first counts as the second only farther from it than the crossing limit.
+// Each counted crossing is hidden when it lies outside the part's own range.
+// Without two crossings, the feet of two corners of the box.
+struct TextSpan {
+    double s1 = 0, s2 = 0;
+    bool hidden1 = false, hidden2 = false;
+};
+
+TextSpan textSpan(const ElementHandle& note, const float v[5]) {
+    float edges[4][5];
+    HX_imp_TextFrame(note, edges, 0.0f);
+    const float whole[5] = {v[0], v[1], v[2], -10000.0f, 10000.0f};
+    double t[2] = {};
+    int found = 0;
+    float first[2] = {};
+    for (int i = 0; i < 4 && found < 2; ++i) {
+        float p[2];
+        Status st = 1;
+        MS_geom_IntersectLines(whole, edges[i], p, st);
+        if (st != 0) continue;
+        if (!HX_geom_InRange(HX_geom_LineParameter(p, edges[i]), edges[i]) ||
+            !HX_geom_InRange(HX_geom_LineParameter(p, whole), whole))
+            continue;
+        if (found == 1 && std::hypot(double{p[0]} - first[0], double{p[1]} - first[1]) <=
+                              DistanceTolerance * kCrossingFactor)
+            continue;
+        if (found == 0) first[0] = p[0], first[1] = p[1];
+        t[found++] = HX_geom_LineParameter(p, whole);
+    }
+    if (found < 2) {
+        // The feet of two corners: the start of the lower edge and the end
+        // of the upper one.
+        float c0[2], c1[2], f0[2], f1[2];
+        HX_geom_LinePoint(edges[0][3], edges[0], c0);
+        HX_geom_LinePoint(edges[1][4], edges[1], c1);
+        MS_geom_ProjectPointOnLine(c0, whole, f0);
+        MS_geom_ProjectPointOnLine(c1, whole, f1);
+        t[0] = HX_geom_LineParameter(f0, whole);
+        t[1] = HX_geom_LineParameter(f1, whole);
+    }
+    TextSpan sp;
+    sp.s1 = std::min(t[0], t[1]);
+    sp.s2 = std::max(t[0], t[1]);
+    const double lo = std::min(v[3], v[4]), hi = std::max(v[3], v[4]);
+    sp.hidden1 = sp.s1 < lo || sp.s1 > hi;
+    sp.hidden2 = sp.s2 < lo || sp.s2 > hi;
+    return sp;
+}
+
+void writeValues(const ElementHandle& h, const float v[5]) { MS_elem_WriteData(h, 5, 0, v); }
+
+void setColour(const ElementHandle& h, std::int16_t colour) {
+    std::int16_t rec[10] = {}, len = 0;
+    MS_attr_GetAttributes10(h, rec, len);
+    if (rec[0] == 0) return;
+    rec[5] = colour;
+    MS_attr_SetElementAttributes(h, rec);
+}
+
 }  // namespace
 
-std::int16_t HX_imp_MapTerminator(std::int16_t c) {
-    // Files of host release minor 120 and later (the release minor of every run).
-    if (c >= 128) return static_cast<std::int16_t>(c - 128);
-    if (c == 4 || c == 8 || c == 16 || (c >= 19 && c <= 30) || c > 32) return 0;
-    return c;
-}
-
-void HX_imp_DimensionType(std::int16_t form, std::int32_t position, std::int16_t kind, std::int16_t& status) {
-    status = 0;
-    ImportState& s = IMPSTATE;
-    Decided d{};
-    if (!decide(form, kind, d)) {
-        // Forms outside 1..22, and 18 of another kind, set no subtype: refused.
-        char text[64];
-        std::snprintf(text, sizeof text, "A dimension of form %d and kind %d is not taken over.", form, kind);
-        HX_msg_Print(kSevBoth, 1016, text);
-        HX_imp_Warn(2);
-        status = 1;
-        return;
-    }
-    if (d.subtype < 0) {
-        // Orientation entries: the direction of payload reals 8 and 9 against the view's x axis.
-        float pl[5] = {0, 0, 1, 0, 1};
-        std::int16_t isSub = 0;
-        ElementHandle c{};
-        MS_cont_GetCurrent(isSub, c);
-        MS_elem_GetViewPlacement(c, pl, 1);
-        const double dot = std::fabs(HX_rec_GetReal(position, 8) * pl[2] + HX_rec_GetReal(position, 9) * pl[3]);
-        const bool sub30 = d.subtype == -2;
-        if (dot > kParallelLimit) d.subtype = sub30 ? 28 : 2;
-        else if (dot < kSmallLimit) d.subtype = sub30 ? 30 : 1;
-        else d.subtype = sub30 ? 29 : 3;
-    }
-    s.dimType = d.type;
-    s.dimSubtype = d.subtype;
-    s.dimMembers = d.members;
-    s.tolText = d.tol;
-    s.dimClass = classOf(d.type);
-}
-
-namespace {
-
-// The note of a part's text block, stored at the dimension's text point.
-void readPartText(std::int32_t position, int offset, const ElementHandle& dim, const float* values, bool arc,
-                  const float textPoint[2], ElementHandle& note, std::int16_t& status) {
+void HX_imp_ReadPartText(std::int32_t position, int offset, const ElementHandle& dim, const float* values, bool arc,
+                         const float textPoint[2], ElementHandle& note, std::int16_t& status) {
     status = 0;
     const HostRecordHeader h = HX_rec_DecodeHeader(position);
     TextWorkspace ws;
@@ -253,62 +269,116 @@ void readPartText(std::int32_t position, int offset, const ElementHandle& dim, c
                 break;
             }
     HX_imp_TrimLabel(n, text.data());
-    const std::int16_t ts[2] = {1000, static_cast<std::int16_t>(wide ? kNoteWideSubtypeB : 0)};
+    // A dimension's text is a note of mode 3 (13 for a double-byte text).
+    const std::int16_t ts[2] = {1000, static_cast<std::int16_t>(wide ? kNoteWideSubtypeB : kDimensionNoteSubtype)};
     const float pt[6] = {textPoint[0], textPoint[1], 0, 0, 0, 0};
     HX_imp_StoreNoteText(0, ts, pt, ws, n, text.data(), note, status);
     if (status != 0) return;
     addMember(dim, note);
 }
 
-// A leader part's text: the line shortened to leave the text's extent.
-void fitLeaderToText(float v[5], const ElementHandle& note, const ElementHandle& line) {
+void HX_imp_FitLeaderToText(float v[5], const ElementHandle& note, const ElementHandle& line) {
     double a = 0, w = 0;
     textExtent(note, v, a, w);
     if (a - w < v[3]) v[3] = static_cast<float>(a + w);
     else if (v[4] < a + w) v[4] = static_cast<float>(a - w);
     HX_geom_OrientLine(v);
-    MS_elem_WriteData(line, 5, 0, v);
+    writeValues(line, v);
 }
 
-// Lines from a dimension line to a text outside its range.
-void storeLeaderLines(float v[5], const PartRequest& pr, const ElementHandle& dim, const ElementHandle& note,
-                      const ElementHandle& line, std::int16_t& status) {
+void HX_imp_StoreLeaderLines(float v[5], const DimensionPartRequest& pr, const ElementHandle& dim,
+                             const ElementHandle& note, const ElementHandle& line, std::int16_t& status) {
+    status = 0;
     const ImportState& s = IMPSTATE;
     if (s.dimType == 3017 || s.dimType == 3018) return;
-    double a = 0, w = 0;
-    textExtent(note, v, a, w);
     const std::int16_t u = s.dimSubtype;
-    PartRequest lr = pr;
+    DimensionPartRequest lr = pr;
     lr.w[1] = 6;
     lr.w[6] = lr.w[7] = 0;
-    auto addLine = [&](double from, double to) {
+    auto addLine = [&](double from, double to, std::int16_t colour, ElementHandle* made) {
         if (std::fabs(to - from) < DistanceTolerance) return;
+        DimensionPartRequest cr = lr;
+        cr.w[5] = colour;
         float l[5] = {v[0], v[1], v[2], static_cast<float>(std::min(from, to)), static_cast<float>(std::max(from, to))};
         ElementHandle h{};
-        status = storeMember(lr, 2, l, h);
+        status = storeMember(cr, 2, l, h);
         if (status == 0) addMember(dim, h);
+        if (made) *made = h;
     };
+    if (s.dimType == 3016 || s.dimType == 3020) {
+        const TextSpan sp = textSpan(note, v);
+        double a = 0, w = 0;
+        textExtent(note, v, a, w);
+        if (u == 9 || u == 10) {
+            v[3] = static_cast<float>(std::fabs(sp.s1 - v[4]) < std::fabs(sp.s2 - v[4]) ? sp.s1 : sp.s2);
+            HX_geom_OrientLine(v);
+            writeValues(line, v);
+            return;
+        }
+        if (u == 11) {
+            v[4] = static_cast<float>(std::fabs(sp.s1 - v[3]) < std::fabs(sp.s2 - v[3]) ? sp.s1 : sp.s2);
+            HX_geom_OrientLine(v);
+            writeValues(line, v);
+            return;
+        }
+        if (u >= 25 && u <= 27) {
+            if (v[3] <= a && v[4] < a) v[4] = static_cast<float>(sp.s1);
+            else v[3] = static_cast<float>(sp.s2);
+            if (v[3] > v[4]) std::swap(v[3], v[4]);
+            writeValues(line, v);
+            return;
+        }
+        if (v[3] > sp.s2) {
+            addLine(sp.s2, v[3], 0, nullptr);  // the text before the part
+        } else if (v[4] < sp.s1) {
+            addLine(v[4], sp.s1, 0, nullptr);  // the text after it
+        } else {
+            // The text over the part's own range: the part keeps the run
+            // before the text, the added line the run after it. A run the
+            // text covers to its end (its crossing hidden: outside the
+            // range) is kept at its length and drawn hidden.
+            const float t1 = v[4];
+            ElementHandle added{};
+            addLine(sp.s2, t1, sp.hidden2 ? kHidden : 0, &added);
+            if (status != 0) return;
+            if (sp.hidden2 && added.number == 0) addLine(t1, sp.s2, kHidden, &added);
+            if (sp.hidden1) {
+                setColour(line, kHidden);
+            } else {
+                v[4] = static_cast<float>(sp.s1);
+                writeValues(line, v);
+            }
+            if (pr.w[1] == 1) {
+                const std::uint32_t range[2] = {bitsOf(v[3]), bitsOf(v[4])};
+                Status vs = 0;
+                MS_ann_StoreValueMember(dim, 2, 2, range, vs);
+            }
+        }
+        return;
+    }
+    double a = 0, w = 0;
+    textExtent(note, v, a, w);
     if (u == 9 || u == 10) {
         const double far = std::fabs(a - w - v[4]) > std::fabs(a + w - v[4]) ? a - w : a + w;
         v[3] = static_cast<float>(far);
         HX_geom_OrientLine(v);
-        MS_elem_WriteData(line, 5, 0, v);
+        writeValues(line, v);
         return;
     }
     if (u == 11) {
         const double far = std::fabs(a - w - v[3]) > std::fabs(a + w - v[3]) ? a - w : a + w;
         v[4] = static_cast<float>(far);
         HX_geom_OrientLine(v);
-        MS_elem_WriteData(line, 5, 0, v);
+        writeValues(line, v);
         return;
     }
-    if (v[3] > a) addLine(a - w, v[3]);
-    if (v[4] < a) addLine(v[4], a + w);
+    if (v[3] > a) addLine(a - w, v[3], 0, nullptr);
+    if (v[4] < a) addLine(v[4], a + w, 0, nullptr);
 }
 
-// An arc that joins a dimension arc to a text beyond its end.
-void storeArcExtension(const float arc[5], const PartRequest& pr, const ElementHandle& dim, const ElementHandle& note,
-                       std::int16_t& status) {
+void HX_imp_StoreArcExtension(const float arc[5], const DimensionPartRequest& pr, const ElementHandle& dim,
+                              const ElementHandle& note, std::int16_t& status) {
+    status = 0;
     float edges[4][5];
     HX_imp_TextFrame(note, edges, 0.0f);
     float p0[2], p1[2];
@@ -321,7 +391,7 @@ void storeArcExtension(const float arc[5], const PartRequest& pr, const ElementH
     HX_geom_NormalizeArcAngles(a);
     const double mid = (range[3] + range[4]) / 2;
     if (HX_geom_AngleInArc(mid, a)) return;
-    PartRequest lr = pr;
+    DimensionPartRequest lr = pr;
     lr.w[1] = 6;
     lr.w[6] = lr.w[7] = 0;
     float ext[5] = {arc[0], arc[1], arc[2], a[4], range[3]};
@@ -333,8 +403,8 @@ void storeArcExtension(const float arc[5], const PartRequest& pr, const ElementH
     if (status == 0) addMember(dim, h);
 }
 
-void readDimensionPart(std::int32_t position, const HostRecordHeader& ph, PartRequest pr, const ElementHandle& dim,
-                       const float textPoint[2], std::int16_t& status) {
+void HX_imp_ReadDimensionPart(std::int32_t position, const HostRecordHeader& ph, DimensionPartRequest pr,
+                              const ElementHandle& dim, const float textPoint[2], std::int16_t& status) {
     status = 0;
     const ImportState& s = IMPSTATE;
     const std::int16_t code = ph.view;
@@ -350,7 +420,7 @@ void readDimensionPart(std::int32_t position, const HostRecordHeader& ph, PartRe
     ElementHandle note{};
     const bool hasText = ph.length >= 10 && code != 30;
     if (hasText) {
-        readPartText(position, 6, dim, v, arc, textPoint, note, status);
+        HX_imp_ReadPartText(position, 6, dim, v, arc, textPoint, note, status);
         if (status != 0) return;
     }
     const std::uint32_t tw = HX_rec_Payload(position, 5);
@@ -425,7 +495,7 @@ void readDimensionPart(std::int32_t position, const HostRecordHeader& ph, PartRe
         if (status != 0) return;
         if (code != 30) addMember(dim, h);
         if (split) {
-            PartRequest sr = pr;
+            DimensionPartRequest sr = pr;
             sr.w[1] = static_cast<std::int16_t>(s.dimSubtype == 25 || s.dimSubtype == 26 ? 1 : 6);
             sr.w[6] = sr.w[7] = 0;
             float l[5] = {v[0], v[1], v[2], splitFrom, splitTo};
@@ -434,8 +504,8 @@ void readDimensionPart(std::int32_t position, const HostRecordHeader& ph, PartRe
             if (status != 0) return;
             addMember(dim, h2);
         }
-        if (note.number != 0 && code == 10) storeLeaderLines(v, pr, dim, note, h, status);
-        else if (note.number != 0 && code == 20) fitLeaderToText(v, note, h);
+        if (note.number != 0 && code == 10) HX_imp_StoreLeaderLines(v, pr, dim, note, h, status);
+        else if (note.number != 0 && code == 20) HX_imp_FitLeaderToText(v, note, h);
         return;
     }
     if (std::fabs(v[4] - v[3] - kTwoPi) < kFullCircle) {
@@ -449,10 +519,57 @@ void readDimensionPart(std::int32_t position, const HostRecordHeader& ph, PartRe
     status = storeMember(pr, 3, v, h);
     if (status != 0) return;
     addMember(dim, h);
-    if (note.number != 0 && code == 10) storeArcExtension(v, pr, dim, note, status);
+    if (note.number != 0 && code == 10) HX_imp_StoreArcExtension(v, pr, dim, note, status);
 }
 
-}  // namespace
+
+std::int16_t HX_imp_MapTerminator(std::int16_t c) {
+    if (HostReleaseMinor < kHostReleaseMinor) {
+        if (c >= 0 && c <= 6) return c;
+        if (c >= 9 && c <= 13) return static_cast<std::int16_t>(c % 2 == 1 ? 1 : 2);
+        return c == 14 ? 3 : 0;
+    }
+    if (c >= 128) return static_cast<std::int16_t>(c - 128);
+    if (c == 4 || c == 8 || c == 16 || (c >= 19 && c <= 30) || c > 32) return 0;
+    return c;
+}
+
+std::int16_t HX_imp_ReleaseMinor(std::int16_t level) {
+    return level > 0 && level < 2000 ? static_cast<std::int16_t>(level / 10) : kHostReleaseMinor;
+}
+
+void HX_imp_DimensionType(std::int16_t form, std::int32_t position, std::int16_t kind, std::int16_t& status) {
+    status = 0;
+    ImportState& s = IMPSTATE;
+    Decided d{};
+    if (!decide(form, kind, d)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "A dimension of form %d and kind %d is not taken over.", form, kind);
+        HX_msg_Print(kSevBoth, 1016, text);
+        HX_imp_Warn(2);
+        status = 1;
+        return;
+    }
+    if (d.subtype < 0) {
+        // Orientation entries: the direction of payload reals 8 and 9 against the view's x axis.
+        float pl[5] = {0, 0, 1, 0, 1};
+        std::int16_t isSub = 0;
+        ElementHandle c{};
+        MS_cont_GetCurrent(isSub, c);
+        MS_elem_GetViewPlacement(c, pl, 1);
+        const double dot = std::fabs(HX_rec_GetReal(position, 8) * pl[2] + HX_rec_GetReal(position, 9) * pl[3]);
+        const bool sub30 = d.subtype == -2;
+        if (dot > kParallelLimit) d.subtype = sub30 ? 28 : 2;
+        else if (dot < kSmallLimit) d.subtype = sub30 ? 30 : 1;
+        else d.subtype = sub30 ? 29 : 3;
+    }
+    s.dimType = d.type;
+    s.dimSubtype = d.subtype;
+    s.dimMembers = d.members;
+    s.tolText = d.tol;
+    s.dimClass = classOf(d.type);
+}
+
 
 void HX_imp_ReadDimension(std::int32_t& position, std::int32_t length, const ImportRequest& request,
                           std::int16_t& status) {
@@ -494,16 +611,17 @@ void HX_imp_ReadDimension(std::int32_t& position, std::int32_t length, const Imp
     std::int32_t at = position + (offset > 0 ? offset : HX_rec_DecodeHeader(position).length - (length & 0xFF) + 8);
     if (offset <= 0) at = position + 8;
     for (int guard = 0; guard < 256 && status == 0; ++guard) {
-        // The parts lie inside the member; a dimension without its end record is damaged.
-        if (at >= RECWALK.end || !HX_rec_IsRecord(at) || HX_rec_DecodeHeader(at).length <= 0 ||
-            at + HX_rec_DecodeHeader(at).length - 1 > RECWALK.end) {
+        // The parts lie inside the body, the end record too (it may be the
+        // body's last word); a dimension without its end record is damaged.
+        const std::int32_t partLength = at >= RECWALK.first && at <= RECWALK.end ? HX_rec_DecodeHeader(at).length : 0;
+        if (partLength <= 0 || at + partLength - 1 > RECWALK.end) {
             status = kHxDamaged;
             return;
         }
         const HostRecordHeader ph = HX_rec_DecodeHeader(at);
         const std::int16_t code = ph.view;
         if (code == 60) break;
-        PartRequest pr;
+        DimensionPartRequest pr;
         pr.w[0] = ph.kind == 3 && (code < 20 || code > 60) ? 3 : 2;
         pr.w[2] = ph.changed;
         pr.w[3] = ph.cls;
@@ -518,7 +636,7 @@ void HX_imp_ReadDimension(std::int32_t& position, std::int32_t length, const Imp
             rebuild = true;
             s.valueOnly = !(s.dimType == 3021 && s.dimSubtype == 8);
         }
-        readDimensionPart(at, ph, pr, dim, textPoint, status);
+        HX_imp_ReadDimensionPart(at, ph, pr, dim, textPoint, status);
         s.valueOnly = false;
         at += ph.length;
     }
@@ -584,6 +702,15 @@ void HX_imp_ReadFreeAnnotation(std::int32_t position, std::int32_t length, const
         HX_imp_StoreElement(rq, 5, d, h, status);
         if (status != 0) return;
         made.push_back(h.number);
+        // The last two words of the group are the circle's attribute record
+        // (a header of kind 15 and its word of colour, size and style).
+        const std::int32_t attribute = position + 1 + at + 6;
+        const HostRecordHeader ah = HX_rec_DecodeHeader(attribute);
+        if (ah.kind == 15 && ah.length == 2) {
+            HX_imp_ReadAttributeRecord(attribute, ah.length, ah.cls, ah.view, h.number, status);
+            if (HX_imp_FailsMember(status)) return;
+            status = 0;
+        }
         at += 8;
     }
     while (at + 7 <= words && (HX_rec_Payload(position, at) & 0xFFFF) == 7 &&

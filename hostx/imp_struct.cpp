@@ -68,7 +68,10 @@ void HX_imp_StoreElement(const ImportRequest& rq, int n, const std::uint32_t* da
 
 void HX_imp_ReadBodyHeader() {
     ImportState& s = IMPSTATE;
-    s.bodyLength = truncated(HX_real_FromHost(HX_rec_GetWord(33)));
+    {
+        const float length = HX_real_FromHost(HX_rec_GetWord(33));
+        s.bodyLength = std::isfinite(length) ? static_cast<std::int32_t>(std::clamp(length, 0.0f, 65535.0f)) : 0;
+    }
     s.checkCount = truncated(HX_real_FromHost(HX_rec_GetWord(34)));
     s.P = truncated(HX_real_FromHost(HX_rec_GetWord(35)));
     s.N = truncated(-HX_real_FromHost(HX_rec_GetWord(36)) - static_cast<float>(hxfix::kCountOffset));

@@ -76,6 +76,9 @@ void HX_imp_CheckText(std::int32_t& length, std::uint8_t* text, std::int16_t& st
 }
 
 void HX_imp_TextSizeFrom(float height, TextWorkspace& ws) {
+    // The height is the note's first value; the fifth, the height its text
+    // is measured with, takes it too.
+    ws.style[0] = bitsOf(height);
     ws.style[4] = bitsOf(height);
     ws.style[1] = bitsOf(height * hxfix::kTextWidth);
     ws.style[2] = bitsOf(height * hxfix::kTextGap);
@@ -84,6 +87,7 @@ void HX_imp_TextSizeFrom(float height, TextWorkspace& ws) {
 
 void HX_imp_TextSizeDefault(TextWorkspace& ws) {
     const float h = IMPOPTIONS.textSize[0];
+    ws.style[0] = bitsOf(h);
     ws.style[4] = bitsOf(h);
     ws.style[1] = bitsOf(h * IMPOPTIONS.textSize[1]);
     ws.style[2] = bitsOf(h * IMPOPTIONS.textSize[2]);
@@ -294,7 +298,7 @@ void HX_imp_ReadPlainNote(std::int32_t position, std::int32_t length, const Impo
     TextWorkspace ws;
     HX_imp_ChooseTextSize(0.0f, ws);
     if (request.w[3] == 6)
-        for (int i = 1; i <= 4; ++i) ws.style[i] = bitsOf(realOf(ws.style[i]) * kSmallText);
+        for (int i = 0; i <= 4; ++i) ws.style[i] = bitsOf(realOf(ws.style[i]) * kSmallText);
     const float pt[6] = {HX_rec_GetReal(position, 0), HX_rec_GetReal(position, 1), 0, 0, 0, 0};
     const std::int16_t ts[2] = {1000, static_cast<std::int16_t>(wide ? kNoteWideSubtypeA : 0)};
     HX_imp_StoreNoteText(0, ts, pt, ws, n, text.data(), note, status);
@@ -397,7 +401,10 @@ void HX_imp_ReadNoteSized(std::int32_t position, std::int32_t length, const Impo
     TextWorkspace ws;
     HX_imp_ChooseTextSize(0.0f, ws);
     const float H = HX_rec_GetReal(position, 0), W = HX_rec_GetReal(position, 4);
-    ws.style[4] = bitsOf(H);
+    // The record's own sizes; the fifth value stays 0, so that the store
+    // registers no size the record does not name (its style record does).
+    ws.style[0] = bitsOf(H);
+    ws.style[4] = 0;
     ws.style[1] = bitsOf(W);
     ws.style[2] = bitsOf(HX_rec_GetReal(position, 6) - W);
     ws.style[3] = bitsOf(HX_rec_GetReal(position, 7) - H);

@@ -1,8 +1,12 @@
+// hostx/job.cpp — the exchange job: the run, its loop, the store's
+// preparation, the import's preparation of the run and of each member.
 #include "hostx/job.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <cctype>
+#include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +22,7 @@
 #include "display/colour.h"
 #include "files/file.h"
 #include "files/head.h"
+#include "platform/path.h"
 #include "session/boot.h"
 #include "session/start.h"
 #include "store/cont.h"
@@ -26,6 +31,9 @@
 
 std::int16_t ExchangeRunMode = 0;
 std::int16_t HostReleaseLevel = 0;
+std::int16_t HostReleaseMinor = kHostReleaseMinor;
+bool HxUnitsStarted = false;
+HxImportRun HXIMPRUN;
 
 namespace {
 constexpr int kMemberLimit = 10000;
@@ -96,9 +104,200 @@ void HX_imp_TakeOptions() {
 }
 
 void HX_job_ResetTables(int mode) {
-    if (mode != 1) return;  // the log keeps no member rows to clear (mode 2)
-    EXCHCTL.drawing_status = 0;
-    exportCount = exportHigh = 0;
+    if (mode == 1) {
+        EXCHCTL.drawing_status = 0;
+        exportCount = exportHigh = 0;
+        return;
+    }
+    if (mode != 2) return;
+    HxImportRun& r = HXIMPRUN;
+    r.transferDrive = r.targetDrive = 0;
+    r.fileDirectory.clear();
+    r.fileBase.clear();
+    r.currentEntry = 0;
+    r.members = 0;
+    r.rowsUsed = r.rowCounter = r.pageCounter = 0;
+    for (HxMemberRow& row : r.rows) {
+        row = HxMemberRow{};
+        HX_text_CopyPadded(row.base, "", 12);
+        HX_text_CopyPadded(row.directory, "", 4);
+        HX_text_CopyPadded(row.field, "", 8);
+        HX_text_CopyPadded(row.id, "", 20);
+    }
+}
+
+void HX_job_ResetTolerances() {
+    MS_tol_SetScale(1.0f);
+    MS_tol_SetTolerances(0.001, 0.1, 0.000001);
+}
+
+void HX_job_StartUnits() {
+    HX_unit_Init();
+    HxUnitsStarted = true;
+}
+
+void HX_dir_SaveRestore(char field[kHxDirectoryField], int& mode) {
+    if (mode == 5) {
+        std::memset(field, ' ', kHxDirectoryField - 1);
+        field[kHxDirectoryField - 1] = '\0';
+        char cwd[PATH_MAX];
+        const bool read = ::getcwd(cwd, sizeof cwd) != nullptr && std::strlen(cwd) <= kHxDirectoryField - 3;
+        if (read) std::memcpy(field, cwd, std::strlen(cwd));
+        mode = read ? 0 : -1;
+        return;
+    }
+    std::string path(field, strnlen(field, kHxDirectoryField - 1));
+    while (!path.empty() && path.back() == ' ') path.pop_back();
+    mode = !path.empty() && ::chdir(path.c_str()) == 0 ? 0 : -1;
+}
+
+void HX_sys_CheckDriveLetter(const char* text, int& err) {
+    err = text && std::isalpha(static_cast<unsigned char>(text[0])) ? 0 : 1000;
+}
+
+void HX_sys_ChangeDrive(const char* text, int& err) {
+    if (!text || !std::isalpha(static_cast<unsigned char>(text[0]))) {
+        err = -1;
+        return;
+    }
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    DRIVE.number = static_cast<std::int16_t>(letter - 'A' + 1);
+    DRIVE.letterWord = letter;
+    DRIVE.letter = letter;
+    err = 0;
+}
+
+namespace {
+
+// The directory of a drive (its folder; the working directory when the
+// letter names none) into a saved-directory field.
+void saveDriveDirectory(char letter, char field[kHxDirectoryField]) {
+    const std::string dir = PF_drive_Directory(letter);
+    if (dir.empty() || dir.size() > kHxDirectoryField - 3) {
+        int mode = 5;
+        HX_dir_SaveRestore(field, mode);
+        return;
+    }
+    std::memset(field, ' ', kHxDirectoryField - 1);
+    field[kHxDirectoryField - 1] = '\0';
+    std::memcpy(field, dir.data(), dir.size());
+}
+
+}  // namespace
+
+void HX_imp_PutMemberRow(int row, int& err) {
+    HxImportRun& r = HXIMPRUN;
+    if (row < 0 || row > kHxMemberRows) {
+        err = 1;
+        return;
+    }
+    HxMemberRow& m = r.rows[row];
+    HX_text_CopyPadded(m.base, r.fileBase.c_str(), 12);
+    HX_text_CopyPadded(m.directory, r.directory, 4);
+    HX_text_CopyPadded(m.field, r.field, 8);
+    HX_text_CopyPadded(m.id, r.id, 20);
+    m.baseLength = static_cast<std::int16_t>(std::min<std::size_t>(r.fileBase.size(), 12));
+    m.directoryLength = static_cast<std::int16_t>(strnlen(r.directory, 4));
+    m.fieldLength = static_cast<std::int16_t>(strnlen(r.field, 6));
+    m.idLength = static_cast<std::int16_t>(strnlen(r.id, 20));
+    m.scale = r.scale;
+    m.counters[0] = r.members;
+    m.counters[1] = r.currentEntry;
+    if (row > r.rowsUsed) r.rowsUsed = static_cast<std::int16_t>(row);
+    err = 0;
+}
+
+void HX_imp_Prepare(int& err) {
+    HxImportRun& r = HXIMPRUN;
+    err = 0;
+    HX_job_ResetTables(2);
+    const DriveGlobals kept = DRIVE;
+    const char current[2] = {DRIVE.letter, 0};
+    int de = 0;
+    HX_sys_CheckDriveLetter(current, de);
+    if (de != 0) {
+        HX_msg_Print(kSevBoth, 1, nullptr);
+        err = 1;
+        return;
+    }
+    r.transferDrive = current[0];
+    int mode = 5;
+    HX_dir_SaveRestore(r.workingDirectory, mode);
+    HX_sys_ChangeDrive(current, de);
+    saveDriveDirectory(r.transferDrive, r.transferDirectory);
+    // The transfer-file name: directory and base name at its last separator.
+    const std::string name = EXCHCTL.transfer_file;
+    const auto cut = name.find_last_of("\\/");
+    r.fileDirectory = cut == std::string::npos ? std::string() : name.substr(0, cut);
+    r.fileBase = cut == std::string::npos ? name : name.substr(cut + 1);
+    r.targetDrive = EXCHCTL.drive[0];
+    const char target[2] = {r.targetDrive, 0};
+    HX_sys_ChangeDrive(target, de);
+    if (de == 0) saveDriveDirectory(r.targetDrive, r.targetDirectory);
+    DRIVE = kept;
+    mode = 0;
+    if (r.workingDirectory[0] != ' ') HX_dir_SaveRestore(r.workingDirectory, mode);
+    // The transfer file opened without reading and closed again.
+    const std::string native = HX_file_NativePath(EXCHCTL.transfer_file);
+    std::FILE* probe = native.empty() ? nullptr : std::fopen(native.c_str(), "rb");
+    if (!probe) {
+        HX_msg_Print(kSevBoth, 4, EXCHCTL.transfer_file);
+        err = 1;
+        return;
+    }
+    std::fclose(probe);
+    r.readingWord = EXCHCTL.flag_a[0] == '0' ? 3 : 1;
+    HX_imp_TakeOptions();
+    r.scale = IMPOPTIONS.scale;
+    std::snprintf(r.directory, sizeof r.directory, "%.4s", EXCHCTL.target_directory);
+    std::snprintf(r.field, sizeof r.field, "%.6s", EXCHCTL.target_field);
+    std::memset(r.id, 0, sizeof r.id);
+    int pe = 0;
+    HX_imp_PutMemberRow(1, pe);
+    HX_log_CountMember(1, r.members + 1, pe);
+    if (pe == 0) ++r.members;
+}
+
+void HX_imp_GetMemberNames(int mode, int index, int& err) {
+    HxImportRun& r = HXIMPRUN;
+    if (index < 1 || index > r.members) {
+        err = 1;
+        return;
+    }
+    err = 0;
+    auto trimmed = [](char* dst, const char* src, std::size_t n) {
+        std::size_t k = strnlen(src, n);
+        while (k > 0 && src[k - 1] == ' ') --k;
+        std::memcpy(dst, src, k);
+        dst[k] = '\0';
+    };
+    if (mode >= 1 && mode <= 3) {
+        trimmed(r.directory, EXCHCTL.target_directory, 4);
+        trimmed(r.field, EXCHCTL.target_field, 6);
+    } else if ((mode == 4 || mode == 5) && r.currentEntry >= 1 &&
+               r.currentEntry <= static_cast<std::int16_t>(EXCHCTL.list.size())) {
+        const HxListEntry& e = EXCHCTL.list[static_cast<std::size_t>(r.currentEntry) - 1];
+        trimmed(r.directory, e.directory, 4);
+        trimmed(r.field, e.field, 6);
+        trimmed(r.id, e.id, 20);
+    }
+}
+
+void HX_imp_PrepareMember(int mode, int index, int& err) {
+    HxImportRun& r = HXIMPRUN;
+    HX_imp_GetMemberNames(1, index, err);
+    if (err != 0) return;
+    IMPSTATE.log = MemberLogRecord{};
+    r.fieldKind = 1;
+    if (mode == 1 && r.field[0] == kHxFieldMarker) {
+        if (r.field[1] == '\0') {
+            r.field[0] = '\0';  // the default field: the member's own
+            r.fieldKind = 2;
+        } else {
+            std::memmove(r.field, r.field + 1, std::strlen(r.field));
+            r.fieldKind = 3;
+        }
+    }
 }
 
 void HX_job_Reset() {
@@ -108,6 +307,9 @@ void HX_job_Reset() {
     EXCHCTL.import_option_c = 0;
     EXCHCTL.list.clear();
     HostReleaseLevel = 0;
+    HostReleaseMinor = kHostReleaseMinor;
+    HXIMPRUN = HxImportRun{};
+    HxUnitsStarted = false;
     HX_job_ResetTables(1);
     HX_code_FreeTables();
     HX_exp_DropFile();
@@ -163,6 +365,7 @@ void selectRelease() {
     else if (std::strncmp(t, "2012", 4) == 0) HostReleaseLevel = 2012;
     else if (std::strncmp(t, "2020", 4) == 0) HostReleaseLevel = 2020;
     else if (std::strncmp(t, "21", 2) == 0) HostReleaseLevel = 2110;
+    HostReleaseMinor = kHostReleaseMinor;
 }
 
 bool sameDrawing(const HxListEntry& a, const HxListEntry& b) {
@@ -174,13 +377,21 @@ bool sameDrawing(const HxListEntry& a, const HxListEntry& b) {
 
 int HX_job_Loop(std::int32_t& count) {
     HX_rec_FreeBuffer();
+    if (ExchangeRunMode == 1) HX_job_ResetTolerances();
     HX_job_Startup();
-    HX_unit_Init();  // the standard units of the run
+    HX_job_StartUnits();
+    {
+        int mode = 5;
+        HX_dir_SaveRestore(HXIMPRUN.workingDirectory, mode);
+    }
     selectRelease();
     if (ExchangeRunMode == 1 && HX_job_PrepareStore(1) != 0) return 1;
     HX_job_ResetTables(1);
     int kind = 0;
-    if (EXCHCTL.mode >= 1 && EXCHCTL.mode <= 3) kind = 1;
+    if (EXCHCTL.mode >= 1 && EXCHCTL.mode <= 3) {
+        kind = 1;
+        HX_job_ResetTolerances();
+    }
     else if (EXCHCTL.mode == 4 || EXCHCTL.mode == 5) kind = 2;
     if (kind == 0) {
         HX_msg_Print(kSevBoth, 1005, nullptr);
@@ -199,16 +410,26 @@ int HX_job_Loop(std::int32_t& count) {
     }
     HX_msg_Print(kSevConsole, 1009, nullptr);
     if (kind == 1) {
+        int err = 0;
+        HX_imp_Prepare(err);
         const std::string native = HX_file_NativePath(EXCHCTL.transfer_file);
         TransferReader probe;
-        if (native.empty() || HX_file_Load(native, probe) != 0) {
+        if (err == 0 && HX_file_Load(native, probe) != 0) {
             HX_msg_Print(kSevBoth, 4, EXCHCTL.transfer_file);
+            err = 1;
+        }
+        if (err != 0) {
             result = 1;
         } else {
-            HX_imp_TakeOptions();
-            std::int16_t status = 0;
-            HX_imp_ReadDrawing(status);
-            if (status != 0) result = 1;
+            // One pass unless the import counts more members: the reader
+            // reads every member of the transfer file itself.
+            for (HXIMPRUN.currentEntry = 1; HXIMPRUN.currentEntry <= HXIMPRUN.members; ++HXIMPRUN.currentEntry) {
+                HX_imp_PrepareMember(1, HXIMPRUN.currentEntry, err);
+                if (err != 0) break;
+                std::int16_t status = 0;
+                HX_imp_ReadDrawing(status);
+                if (status != 0) result = 1;
+            }
         }
     } else {
         int error = 0;
@@ -286,6 +507,8 @@ std::int16_t HX_job_Run(int argc, char** argv) {
         if (weight & 4) HX_msg_Print(kSevConsole, 24, std::to_string(mode).c_str());
         if (weight & 1) HX_msg_Print(kSevConsole, 25, hxkw::log);
         if (weight & 2) HX_msg_Print(kSevConsole, 25, hxkw::echo);
+        if (weight & 1) HX_msg_TellMissing(hxkw::log);
+        if (weight & 2) HX_msg_TellMissing(hxkw::echo);
         EXCHCTL.echo[0] = saved;
         ExchangeRunMode = runMode;
         static constexpr std::int16_t kResults[8] = {0, -21, -22, -23, -24, -25, -26, -27};

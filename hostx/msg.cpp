@@ -201,7 +201,7 @@ void HX_job_PrintSettings() {
         valueLine("Target field", c.field_defaulted ? "(default)" : c.target_field);
         valueLine("Reading", c.flag_a[0] == '1' ? "full" : "plain");
         valueLine("Check", std::strcmp(c.check_text, "CHECK") == 0 ? "on" : "off");
-        valueLine("Import option", c.import_option_b ? "on" : "off");
+        valueLine("Display-list restart test", c.import_option_b ? "off (%IMPOPB 1)" : "on");
         valueLine("Text size", c.text_size_from_settings ? "from the settings" : "from this file");
         valueLine("Scale", c.scale_text);
         for (const auto& t : c.text_size) valueLine("Text size value", t);
@@ -238,6 +238,21 @@ void HX_log_PrintResult(std::int16_t status) {
         break;
     default: break;
     }
+}
+
+void HX_msg_TellMissing(const char* statement) {
+    if (ExchangeRunMode != 1) return;
+    std::fprintf(stdout, "kvdraft: the control file lacks the statement %s.\n", statement ? statement : "");
+    std::fflush(stdout);
+}
+
+void HX_sys_FatalMessage(const char* text) {
+    std::fprintf(stderr, "kvdraft host exchange: %s\n", text ? text : "");
+}
+
+void HX_sys_FatalExit(const char* text) {
+    HX_sys_FatalMessage(text);
+    std::exit(1);
 }
 
 int HX_log_Close(std::FILE*& stream) {

@@ -24,3 +24,10 @@ void HX_job_PrintSettings();
 void HX_log_PrintResult(std::int16_t status);
 // 0, or 1 after message 1025 twice when closing fails.
 int HX_log_Close(std::FILE*& stream);
+// In the batch run, one line on standard output naming the statement the
+// control file lacks (whatever the echo flag: the run ends on it).
+void HX_msg_TellMissing(const char* statement);
+// A fixed text, the text and a line end on standard error; the exit form
+// then ends the process with exit code 1.
+void HX_sys_FatalMessage(const char* text);
+[[noreturn]] void HX_sys_FatalExit(const char* text);

@@ -30,6 +30,7 @@ struct Dc {
     GdiAbortProc abortProc = nullptr;
     bool inDoc = false, inPage = false;
     std::string docName;
+    bool landscape = false;  // a printer page laid across: its width and height exchanged
 };
 
 struct Object {
@@ -293,6 +294,13 @@ GdiHandle PF_gdi_GetScreenDC() {
     return h;
 }
 
+int PF_gdi_SetOrientation(GdiHandle h, int orientation) {
+    Dc* dc = dcOf(h);
+    if (!dc || dc->kind != DcKind::printer || dc->inPage || (orientation != 1 && orientation != 2)) return 0;
+    dc->landscape = orientation == 2;
+    return 1;
+}
+
 int PF_gdi_ReleaseDC(GdiHandle dc) { return layer().dcs.erase(dc) ? 1 : 0; }
 int PF_gdi_DeleteDC(GdiHandle dc) { return layer().dcs.erase(dc) ? 1 : 0; }
 
@@ -304,6 +312,7 @@ int PF_gdi_GetDeviceCaps(GdiHandle h, GdiCap cap) {
     if (dc->kind == DcKind::printer) {
         int dpi = 300;
         printerPage(w, hmm, dpi);
+        if (dc->landscape) std::swap(w, hmm);
         wpx = static_cast<int>(w / 25.4 * dpi);
         hpx = static_cast<int>(hmm / 25.4 * dpi);
         pens = 256;
@@ -530,6 +539,7 @@ int PF_gdi_EndPage(GdiHandle h) {
     double w = 0, hmm = 0;
     int dpi = 300;
     printerPage(w, hmm, dpi);
+    if (dc->landscape) std::swap(w, hmm);
     const std::vector<std::uint8_t> file =
         PF_gdi_RecordFile(dc->records, static_cast<int>(dc->slotsMax), 0, 0, static_cast<int>(w / 25.4 * dpi),
                           static_cast<int>(hmm / 25.4 * dpi), dpi);

@@ -97,6 +97,12 @@ std::string PF_gdi_CurrentPrinter();
 // The screen's context, or 0 when there is no screen (this layer has none
 // unless one is set with PF_gdi_SetScreen).
 GdiHandle PF_gdi_GetScreenDC();
+// The printer's page from now on: 1 upright (portrait), 2 laid across
+// (landscape: the page's width and height exchanged, in its capabilities and
+// in the page files). 1 done; 0 for another context, a page already begun or
+// another value.
+inline constexpr int kGdiPortrait = 1, kGdiLandscape = 2;
+int PF_gdi_SetOrientation(GdiHandle dc, int orientation);
 int PF_gdi_ReleaseDC(GdiHandle dc);
 int PF_gdi_DeleteDC(GdiHandle dc);
 int PF_gdi_GetDeviceCaps(GdiHandle dc, GdiCap cap);

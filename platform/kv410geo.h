@@ -22,8 +22,13 @@ int C_intsc_lnxcr3(const double line[5], const double arc[5], double p1[2], doub
 // The crossings of an unbounded line {nx, ny, c} with a whole circle: 0 and
 // both points, 2 none.
 int C_intsc_lnxcr2(const double line[3], const double circle[5], double p1[2], double p2[2]);
-// The crossings of a line with a conic segment: none here (0 points, status
-// 0: nothing more).
+// The crossings of a line with the conic element h (type 15: chains of
+// cubic or rational segments between the parameters of its header, a
+// closed chain wrapping round, point lists, offset curves), in the curve's
+// order, ten a call: call `segment` (0, 1, ...) hands on crossings
+// 10 segment .. 10 segment + 9 in points (x, y pairs) and their number in
+// count, and answers 1 when more follow, else 0. A crossing at the end of
+// a step counts by the side of the step's other end, as lines do.
 int C_intsc_lnxrp3(const double line[5], const std::int32_t h[2], int segment, double* points, int* count);
 void C_geom_v2add(const double a[2], const double b[2], double out[2]);
 // The unit vector of v (a zero vector stays zero): 0, or 1 for a zero vector.

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "defaults/install.h"
+#include "display/cmap.h"
 #include "display/colour.h"
 #include "platform/path.h"
 #include "plot/drv.h"
@@ -217,13 +218,22 @@ int PLT_dev_SetColours(int first, const char* palette, int count, const float fr
     PLT_trace_Record("set_colours " + std::to_string(first) + " " + (palette ? palette : "") + " " +
                      std::to_string(count));
     OutputDevice* d = g_current;
-    if (!d || !d->methods.setColour || !fractions) return 0;
+    if (!d || !fractions) return 0;
     auto byte = [](float f) {
         const float v = f * 255.0f;
         return v <= 0 ? 0 : v >= 255 ? 255 : static_cast<int>(v);
     };
-    for (int i = 0; i < count; ++i)
-        d->methods.setColour(d, first + i, byte(fractions[i][0]), byte(fractions[i][1]), byte(fractions[i][2]));
+    if (d->methods.setColour)
+        for (int i = 0; i < count; ++i)
+            d->methods.setColour(d, first + i, byte(fractions[i][0]), byte(fractions[i][1]), byte(fractions[i][2]));
+    // The plot's colour map takes the device colours: all of them from entry
+    // 0 when first is 0, else from first on.
+    if (first < 0 || first >= 256 || count < 0) return 0;
+    ColourMap& m = COLOURMAPS[1];
+    const int n = std::min(count, 256 - first);
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < 3; ++k) m.entries[first + i][k] = static_cast<std::uint8_t>(byte(fractions[i][k]));
+    m.count = static_cast<std::uint16_t>(first == 0 ? n : std::max<int>(m.count, first + n));
     return 0;
 }
 

@@ -171,7 +171,11 @@ void PLT_dev_SetCurrent(OutputDevice* device);
 int PLT_dev_Query(int code, void* value);
 // Non-zero when the device renders the width as a line mode of its own.
 int PLT_dev_LineWidthMode(int width);
-// Sets count palette entries from first on from fractions.
+// Sets count palette entries from first on from fractions (red, green and
+// blue 0..1): the device's colours first + i (set-colour method, components
+// f x 255 truncated to a byte), then the same bytes into the plot's colour
+// map (COLOURMAPS[1]): from entry 0, its count becoming count, when first is
+// 0, else from first on. 0.
 int PLT_dev_SetColours(int first, const char* palette, int count, const float fractions[][3]);
 
 // The colour of the paper a plot is drawn on: the device's BACKGROUND when

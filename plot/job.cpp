@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -95,6 +96,22 @@ PlotDrawingLoader g_loader = loadFromFiles;
 
 std::string entryName(const PlotDrawingEntry& e) {
     return std::string(1, e.drive ? e.drive : ' ') + ":" + e.directory + " " + e.field + " " + e.id;
+}
+
+// The drawing as the run's messages name it: drive, directory, directory
+// file and identifier without their padding blanks ("D:demo parts BRACKET A").
+std::string drawingName(const PlotDrawingEntry& e) {
+    const auto trimmed = [](const char* text, std::size_t n) {
+        std::string t(text, strnlen(text, n));
+        while (!t.empty() && t.back() == ' ') t.pop_back();
+        return t;
+    };
+    std::string id = trimmed(e.id, sizeof e.id);
+    // The identifier's fields: its name and the version in its last columns.
+    std::string name = id.size() > 16 ? id.substr(0, 16) : id, version = id.size() > 16 ? id.substr(16) : "";
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    return std::string(1, e.drive ? e.drive : ' ') + ":" + trimmed(e.directory, sizeof e.directory) + " " +
+           trimmed(e.field, sizeof e.field) + " " + name + (version.empty() ? "" : " " + version);
 }
 
 // The device whose control method shows the job's lines too (the batch
@@ -506,9 +523,10 @@ int PLT_job_Finish(PlotJob& job) {
     DevicePtr& d = job.device;
     if (!d) return 1;
     if (d->postCommand) job.copies = 1;  // the command makes the copies
-    PLT_job_ShowText("End of plot");
     // The job failed when the driver's end, the output (opened, written whole,
-    // closed) or the post-processing command failed.
+    // closed) or the post-processing command failed. The end line follows
+    // the end, so that whatever the closing of the output reports (a file
+    // that cannot be made or written, by its path) comes before it.
     if (d->methods.end && d->methods.end(d.get()) != 0) job.failed = true;
     if (d->output) {
         PLT_out_CloseFile(d.get(), d->output);
@@ -518,6 +536,7 @@ int PLT_job_Finish(PlotJob& job) {
     // others get it here, once.
     if (PLT_out_JobOutput().postRuns == 0) PLT_out_RunPostCommand(d.get());
     if (PLT_out_JobOutput().failures > 0 || d->writeErrorReported) job.failed = true;
+    PLT_job_ShowText("End of plot");
     if (job.failed && !PLOTOUT.stopped) PLT_job_ShowText("The plot failed.");
     if (!job.jobFile.empty())
         PLT_job_WriteStatus(job.jobFile, PLOTOUT.stopped ? "Cancelled" : job.failed ? "Failed" : "Plotted");
@@ -531,11 +550,78 @@ int PLT_job_Finish(PlotJob& job) {
     return result;
 }
 
+namespace {
+
+// What of a sheet reaches the paper: the device's drawing methods counted
+// while the sheet's drawings are drawn (one device at a time). The plot
+// output hands a method only what its box puts on the frame, and the default
+// polyline hands the device's own only the runs its clipping leaves, so a
+// count of 0 means nothing was put on the paper.
+struct PaperCount {
+    OutputDevice* device = nullptr;
+    DeviceMethods saved;
+    long reached = 0;
+};
+PaperCount g_paper;
+
+int countArc(OutputDevice* d, float* arc, int flag) {
+    ++g_paper.reached;
+    return g_paper.saved.arc ? g_paper.saved.arc(d, arc, flag) : 0;
+}
+int countPolyline(OutputDevice* d, int n, const float* p) {
+    if (n > 0) ++g_paper.reached;
+    return g_paper.saved.devicePolyline ? g_paper.saved.devicePolyline(d, n, p) : 0;
+}
+int countFill(OutputDevice* d, int n, const float* p) {
+    if (n > 0) ++g_paper.reached;
+    return g_paper.saved.fillArea ? g_paper.saved.fillArea(d, n, p) : 0;
+}
+int countRaster(OutputDevice* d, const float* corner, int w, int h, const float* size, const int* format,
+                const std::uint8_t* pixels) {
+    ++g_paper.reached;
+    return g_paper.saved.rasterImage ? g_paper.saved.rasterImage(d, corner, w, h, size, format, pixels) : 0;
+}
+
+void startPaperCount(OutputDevice& d) {
+    g_paper = PaperCount{&d, d.methods, 0};
+    if (d.methods.arc) d.methods.arc = countArc;
+    if (d.methods.devicePolyline) d.methods.devicePolyline = countPolyline;
+    if (d.methods.fillArea) d.methods.fillArea = countFill;
+    if (d.methods.rasterImage) d.methods.rasterImage = countRaster;
+}
+
+// The device's own methods again; the count of what reached the paper.
+long endPaperCount() {
+    if (OutputDevice* d = g_paper.device) {
+        d->methods.arc = g_paper.saved.arc;
+        d->methods.devicePolyline = g_paper.saved.devicePolyline;
+        d->methods.fillArea = g_paper.saved.fillArea;
+        d->methods.rasterImage = g_paper.saved.rasterImage;
+    }
+    const long reached = g_paper.reached;
+    g_paper = PaperCount{};
+    return reached;
+}
+
+// Whether something of the sheet was drawn at all: the extent box of what
+// the plot output was handed (before clipping) is not empty. An empty drawing
+// plots an empty page; it is not off the sheet.
+bool drewSomething() {
+    const float* e = PLOTOUT.extent;  // x min, x max, y min, y max
+    return e[0] <= e[1] && e[2] <= e[3];
+}
+
+}  // namespace
+
 int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, std::size_t first, std::size_t last,
                    const JobOptions& o, int& copies) {
     PlotJob job;
     if (PLT_job_Setup(job, request, o, copies, list, first, last) < 0) return -1;
     job.copies = copies;
+    // A sheet plotted to an output (not measured, previewed or shown) must
+    // put something on the paper.
+    const bool counted = !o.draw && !o.display && !g_extents && !job.failed;
+    if (counted) startPaperCount(*job.device);
     for (int pass = 0; !job.failed && pass < PLOTOUT.passCount && !PLOTOUT.stopped; ++pass) {
         PLOTOUT.currentPass = pass;
         // The display layer draws what it shows through the plot output, or
@@ -544,7 +630,18 @@ int PLT_job_RunJob(const PlotRequest& request, std::vector<PlotListNode>& list, 
         else PLT_job_PlotSheet(job, list, first, last, o);
         if (job.device->penSortMode == 2) PLT_vec_FlushSegments();
     }
-    if (!o.draw) {
+    const long reached = counted ? endPaperCount() : 1;
+    if (counted && reached == 0 && drewSomething() && !job.failed && !PLOTOUT.stopped) {
+        // The drawing was drawn, but all of it fell beside the paper: a page
+        // with nothing on it is no plot. Its output is not kept.
+        const std::string what = "Nothing of the drawing lies on the sheet: " + drawingName(list[first].entry) +
+                                 " falls beside the paper at this scale (a smaller scale, #tps in the plot list, or a "
+                                 "device fitted to the paper puts it on).";
+        PLT_msg_Print(-1, what.c_str());
+        PLT_out_DiscardOutput();
+        job.failed = true;
+    }
+    if (!o.draw && !job.failed) {
         std::vector<PlotListNode> sheet(list.begin() + static_cast<std::ptrdiff_t>(first),
                                         list.begin() + static_cast<std::ptrdiff_t>(last));
         if (job.framed && !sheet.empty()) sheet[0].settings = job.sheetSettings;
@@ -577,7 +674,7 @@ int PLT_job_PlotDrawing(int, const PlotRequest& request, std::vector<PlotListNod
             // A refused drawing skips its whole sheet; the refusal is the run's failure.
             kvdtrdv_status_printf(access == -2 ? "%s is not in the drawing catalogue; its sheet is not plotted.\n"
                                                : "Plotting %s is refused: you are not its owner.\n",
-                                  entryName(list[first].entry).c_str());
+                                  drawingName(list[first].entry).c_str());
             g_failedJob = 1;
             first = last;
             continue;
@@ -605,12 +702,24 @@ int PLT_job_PlotFile(const char* name, int remove) {
     PLT_msg_SetOutput(7);
     PlotRequest request;
     std::vector<PlotListNode> list;
-    if (PLT_dev_ReadListFile(name, request, list) != 0) {
-        std::fprintf(stderr, "The plot list file %s cannot be read.\n", name ? name : "");
+    std::vector<std::string> rejected;
+    if (PLT_dev_ReadListFile(name, request, list, &rejected) != 0) {
+        // The list cannot be opened, or a sheet line finds no device (no #p
+        // line before it and no default device setting): say which.
+        if (!name || ::access(name, R_OK) != 0)
+            std::fprintf(stderr, "The plot list file %s cannot be read: %s.\n", name ? name : "",
+                         std::strerror(name ? errno : ENOENT));
+        else
+            std::fprintf(stderr, "The plot list file %s names no device before its first sheet (no #p line, and no "
+                                 "default device set as KVDRAFT_PLOT_DEVICE).\n", name);
         return -2;
     }
+    // Every line that plots nothing says why; the run has failed then, though
+    // the other lines are plotted.
+    for (const std::string& r : rejected) std::fprintf(stderr, "The plot list file %s, %s.\n", name, r.c_str());
+    if (list.empty() && rejected.empty()) std::fprintf(stderr, "The plot list file %s names no drawing to plot.\n", name);
     int result = PLT_job_PlotDrawing(0, request, list);
-    if (result == 0 && g_failedJob) result = 1;
+    if (result == 0 && (g_failedJob || !rejected.empty() || list.empty())) result = 1;
     if (!remove) return result;
     if (result != 0) {
         // A list whose plot failed is kept, aside under a name the spool
@@ -972,7 +1081,10 @@ int plotSpec(const char* spec, const PlotDrawingEntry* given) {
         }
     }
     finishControl();
-    if (selected == 0) kvdtrdv_status_printf("The plot selection selects no drawing.\n");
+    // Nothing selected is no failure (a directory may well be empty), but it is said.
+    if (selected == 0)
+        kvdtrdv_status_printf("The plot selection \"%s\" selects no drawing: nothing is plotted.\n",
+                              spec ? spec : drawingName(sel.entry).c_str());
     return failed ? 1 : 0;
 }
 

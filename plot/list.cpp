@@ -108,16 +108,40 @@ PlotSettings PLT_set_Merge(const PlotSettings& base, const PlotSettings& over) {
     return r;
 }
 
-int PLT_dev_ReadListFile(const char* path, PlotRequest& request, std::vector<PlotListNode>& list) {
+namespace {
+
+// Why a line that is no directive is no drawing line either (empty when it
+// is one): its columns, as the drawing line lays them out, counted from 1.
+std::string notADrawingLine(const std::string& raw, char mark) {
+    if (raw.size() < 37) return "it is shorter than a drawing line (36 characters and the line end)";
+    if (raw[1] != ' ') return "column 2 must be blank (the drive is one letter)";
+    if (raw[6] != ' ') return "column 7 must be blank (a drawing directory has at most 4 letters, in columns 3 to 6)";
+    if (raw[13] != ' ') return "column 14 must be blank (a directory file has at most 6 letters, in columns 8 to 13)";
+    if (raw[34] != ' ') return "column 35 must be blank (an identifier has at most 20 characters, in columns 15 to 34)";
+    if (mark != 'n' && mark != 'o' && mark != ' ') return "column 36 must be n (a new sheet), o (an overlay) or blank";
+    return "";
+}
+
+bool blankLine(const std::string& raw) {
+    return std::all_of(raw.begin(), raw.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+}
+
+}  // namespace
+
+int PLT_dev_ReadListFile(const char* path, PlotRequest& request, std::vector<PlotListNode>& list,
+                         std::vector<std::string>* rejected) {
     request = PlotRequest{};
     list.clear();
+    if (rejected) rejected->clear();
     std::FILE* f = path ? std::fopen(path, "r") : nullptr;
     if (!f) return -1;
     PlotSettings current;
     char piece[256];
     std::string line;
     bool ok = true;
+    int number = 0;  // the line being read, counted from 1
     auto handle = [&](const std::string& raw) {
+        ++number;
         std::string low = raw;
         for (char& c : low) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (!raw.empty() && raw[0] == '#') {
@@ -146,9 +170,20 @@ int PLT_dev_ReadListFile(const char* path, PlotRequest& request, std::vector<Plo
             return;
         }
         // A drawing line: 37 characters with its line end, blanks at 1, 6, 13 and 34.
-        if (raw.size() < 37 || raw[1] != ' ' || raw[6] != ' ' || raw[13] != ' ' || raw[34] != ' ') return;
-        const char mark = low[35];
-        if (mark != 'n' && mark != 'o' && mark != ' ') return;
+        const char mark = low.size() > 35 ? low[35] : ' ';
+        if (const std::string why = notADrawingLine(raw, mark); !why.empty()) {
+            if (rejected && !blankLine(raw)) {
+                // The line as it reads, its control characters shown as '?', cut at 80.
+                std::string text;
+                for (char c : raw) {
+                    if (c == '\n' || c == '\r') break;
+                    if (text.size() == 80) break;
+                    text += static_cast<unsigned char>(c) < ' ' || c == 127 ? '?' : c;
+                }
+                rejected->push_back("line " + std::to_string(number) + " plots nothing: " + why + ": \"" + text + "\"");
+            }
+            return;
+        }
         PlotListNode node;
         node.entry.role = mark == 'o' ? 1 : 0;
         node.entry.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(raw[0])));

@@ -47,7 +47,11 @@ struct PlotListNode {
 };
 
 // The default device file used when a list names none: setting KVDRAFT_PLOT_DEVICE.
-int PLT_dev_ReadListFile(const char* path, PlotRequest& request, std::vector<PlotListNode>& list);
+// A line that is neither a directive nor a drawing line (nor blank) is passed
+// over; with rejected given, each such line is added to it as a text saying
+// which line it is, why it plots nothing and how it reads.
+int PLT_dev_ReadListFile(const char* path, PlotRequest& request, std::vector<PlotListNode>& list,
+                         std::vector<std::string>* rejected = nullptr);
 // Full paths (lower-cased names) of the directory's files matching the pattern.
 int PLT_dev_ListFiles(const char* directory, const char* pattern, int sort, std::vector<std::string>& names);
 // The spool pattern "*.plt"; the first in byte order.

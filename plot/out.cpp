@@ -97,7 +97,7 @@ bool takeReservation(const std::string& name) {
 // Commits or drops a replacement; a dropped one also takes back the empty
 // file that reserved its name.
 bool finishReplacement(std::unique_ptr<PF_Replacement> r, const std::string& target, bool ok) {
-    if (ok && r && r->Commit() == PF_FILE_OK) {
+    if (ok && !g_job.discard && r && r->Commit() == PF_FILE_OK) {
         takeReservation(target);
         return true;
     }
@@ -122,6 +122,7 @@ std::unique_ptr<PF_Replacement> takePending(const std::function<bool(const Pendi
 void PLT_out_StartJob() { g_job = PlotJobOutput{}; }
 const PlotJobOutput& PLT_out_JobOutput() { return g_job; }
 void PLT_out_Failed() { ++g_job.failures; }
+void PLT_out_DiscardOutput() { g_job.discard = true; }
 
 int PLT_out_CreateReplacement(const char* name, std::string& temp) {
     temp.clear();
@@ -254,7 +255,8 @@ int PLT_out_CloseFile(OutputDevice* d, std::FILE* stream) {
         });
         if (r) {
             const bool whole = result == 0 && !(d && d->writeErrorReported);
-            if (!finishReplacement(std::move(r), target, whole) && result == 0) result = -1;
+            // A discarded output is dropped as planned: no write failure.
+            if (!finishReplacement(std::move(r), target, whole) && result == 0 && !g_job.discard) result = -1;
         }
         if (result != 0) ++g_job.failures;
         if (d) {
@@ -398,7 +400,7 @@ int PLT_out_Printf(OutputDevice* d, std::FILE* stream, const char* format, ...) 
 }
 
 int PLT_out_RunPostCommand(OutputDevice* d) {
-    if (!d || !d->postCommand || d->postCommand->empty()) return 0;
+    if (!d || !d->postCommand || d->postCommand->empty() || g_job.discard) return 0;
     // Each word of the command and each appended field is one argument: no
     // shell sees any of it, so a drawing name or file name cannot change
     // what runs.

@@ -53,9 +53,15 @@ struct PlotJobOutput {
     int failures = 0;
     int postRuns = 0;
     int postResult = 0;
+    bool discard = false;  // the job's file outputs are dropped at their close
 };
 void PLT_out_StartJob();
 const PlotJobOutput& PLT_out_JobOutput();
+// The running job's outputs are not to be kept (a plot that put nothing on
+// its sheet): each file output is dropped at its close as a half-written one
+// is, an older file of its name left as it was, and its post-processing
+// command is not run.
+void PLT_out_DiscardOutput();
 // Counts a failure of an output that a writer of its own found.
 void PLT_out_Failed();
 // For a writer that opens its output by name itself: a temporary file beside

@@ -11,6 +11,7 @@
 #include "display/colour.h"
 #include "display/draw.h"
 #include "display/ext.h"
+#include "display/seg.h"
 #include "display/style.h"
 #include "display/win.h"
 #include "files/cur.h"
@@ -28,6 +29,8 @@
 #include "store/cont.h"
 #include "store/elem.h"
 #include "store/model.h"
+#include "store/scan.h"
+#include "toolkit/obj.h"
 
 PlotOverlayTable PLOTOVERLAYS;
 
@@ -136,9 +139,24 @@ void PLT_job_DrawModel() {
     // session's graphics start turns them on; a batch run never starts one).
     const std::int32_t fills = DISPLAYSWITCHES.fills;
     DISPLAYSWITCHES.fills = 1;
+    // The walk takes every chain of the container, whatever the command
+    // around the plot has chosen; the model's scan state comes back after.
+    const int row = MS_model_GetCurrentRow();
+    MS_scan_PushPop(1);
+    MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 0, 0);
+    // The model's picture belongs to the plot window, not to the screen's
+    // windows; what a pass leaves there goes before the next pass.
+    const std::int32_t root = SEGCONTEXT.root;
+    SEGCONTEXT.root = kPlotWindowObject;
     ElementHandle h{};
     std::int16_t drawn = 0;
     DSP_draw_Element(1, 0, h, drawn);
+    if (PLOTOUT.passCount > 1) UIT_obj_DetachAllModels(kPlotWindowObject);
+    SEGCONTEXT.root = root;
+    const int after = MS_model_GetCurrentRow();
+    if (after != row) MS_model_Select(row);
+    MS_scan_PushPop(2);
+    if (after != row) MS_model_Select(after);
     DISPLAYSWITCHES.fills = fills;
     DisplayTarget = saved;
 }

@@ -40,7 +40,10 @@ void PLT_job_SetOverlayMarkLookup(PlotOverlayMark lookup);
 // list. The number of records.
 int PLT_job_ReadOverlayTable(const PlotDrawingEntry& entry);
 
-// Draws the loaded model into the plot output (the plot target set around it).
+// Draws the current container of the loaded model into the plot output: the
+// plot target set, every chain class scanned (the model's scan state pushed
+// and popped around it), the plot window object 55001 the segment root (the
+// models it is given are taken off it after a pass of a pen-sorted plot).
 void PLT_job_DrawModel();
 
 // Plots every overlay of the table whose plotted flag is set, in display

@@ -1,13 +1,17 @@
+// plot/vec.cpp — plot vector output: device coordinates, pen passes, the
+// element display's and the display layer's primitives, collected segments.
 #include "plot/vec.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <new>
 #include <string>
 
 #include "common/le.h"
 #include "defaults/status.h"
+#include "display/cmap.h"
 #include "display/dlist.h"
 #include "display/draw.h"
 #include "plot/dev.h"
@@ -31,6 +35,8 @@ struct Attribute {
 std::vector<Attribute> g_attributes;
 std::vector<PlotSegment> g_segments;
 std::vector<float> g_points;
+// Distances measured by the last ordering of the segments.
+long long g_distances = 0;
 
 bool stop() {
     if (PLOTOUT.stopped) return true;
@@ -162,6 +168,10 @@ void PLT_vec_SetLineAttribute(int pen, float width) {
     PLOTOUT.lineWidth = width;
 }
 void PLT_vec_SetFillPen(int pen) { PLOTOUT.fillPen = pen; }
+void PLT_vec_SetPenAttribute(int pen, float width) {
+    PLOTOUT.penRecordPen = pen;
+    PLOTOUT.penRecordWidth = width;
+}
 
 std::int32_t PLT_vec_DrawCodePen() {
     const auto& t = PLOTOVERLAYS.records;
@@ -184,8 +194,6 @@ std::int32_t PLT_vec_Finish() {
     if (PLOTOUT.abortPoll(1) != 0) PLOTOUT.stopped = 1;
     return PLOTOUT.stopped;
 }
-
-std::int32_t PLT_vec_PollAbort() { return PLT_vec_Finish(); }
 
 void PLT_job_SetCallbacks(PlotAbortPoll poll, PlotProgress progress) {
     PLOTOUT.abortPoll = poll;
@@ -222,7 +230,11 @@ void PLT_vec_SetLineWidth(float w) {
     d->methods.setLineWidth(d, &sent, 0);
 }
 
-int PLT_vec_DrawPolyline(int pen, float width, int n, const float* points) {
+namespace {
+
+// The polyline worker: widths[0..widthCount) go to the device in turn, the
+// segments collected in pen-sort mode 2 take keyWidth as their key.
+int drawPolyline(int pen, const float* widths, int widthCount, float keyWidth, int n, const float* points) {
     if (stop() || n < 2 || !points) return 0;
     if (!transform(n, points, 3)) return 0;
     OutputDevice* d = dev();
@@ -230,12 +242,12 @@ int PLT_vec_DrawPolyline(int pen, float width, int n, const float* points) {
     if (!clipToFrame(d, PLOTOUT.elementBox)) return 0;
     sendBox(d, PLOTOUT.elementBox);
     selectPen(d, pen);
-    PLT_vec_SetLineWidth(width);
+    for (int i = 0; i < widthCount; ++i) PLT_vec_SetLineWidth(widths[i]);
     // The title block comes once, after the pen passes: drawn at once.
     const bool title = PLOTOUT.extentMode == 2;
     if (!title && PLT_vec_PenPassFilter(pen)) return 0;
     if (!title && d->penSortMode == 2) {
-        const int key = static_cast<int>(width * 1000.0f);
+        const int key = static_cast<int>(keyWidth * 1000.0f);
         for (int i = 0; i + 1 < n; ++i)
             PLT_vec_CollectSegment(g_points[2 * i], g_points[2 * i + 1], g_points[2 * i + 2], g_points[2 * i + 3], key,
                                    pen, PLOTOUT.elementBox);
@@ -244,10 +256,53 @@ int PLT_vec_DrawPolyline(int pen, float width, int n, const float* points) {
     return d->methods.polyline ? d->methods.polyline(d, n, g_points.data()) : 0;
 }
 
-int PLT_vec_Polyline(std::int32_t, int count, const float* points) {
-    PLT_trace_Record("polyline " + std::to_string(count));
+}  // namespace
+
+int PLT_vec_DrawPolyline(int pen, float width, int n, const float* points) {
+    return drawPolyline(pen, &width, 1, width, n, points);
+}
+
+int PLT_vec_DrawPolylineWithPen(int pen, float penWidth, float lineWidth, int n, const float* points) {
+    const float widths[2] = {penWidth, lineWidth};
+    return drawPolyline(pen, widths, 2, lineWidth, n, points);
+}
+
+int PLT_vec_PolylineCallback(std::int32_t, int count, const float* points) {
     return PLT_vec_DrawPolyline(PLOTOUT.linePen, PLOTOUT.lineWidth, count, points);
 }
+
+int PLT_vec_Polyline(std::int32_t context, int count, const float* points) {
+    PLT_trace_Record("polyline " + std::to_string(count));
+    return PLT_vec_PolylineCallback(context, count, points);
+}
+
+int PLT_vec_Polyline2(std::int32_t context, int count, const float* xy) {
+    PLT_trace_Record("polyline " + std::to_string(count));
+    if (count < 2 || !xy) return 0;
+    std::vector<float> points;
+    try {
+        points.resize(3 * static_cast<std::size_t>(count));
+    } catch (const std::bad_alloc&) {
+        PLT_job_ShowText(("No room for " + std::to_string(count) + " plot points.").c_str());
+        return -1;
+    }
+    for (int i = 0; i < count; ++i) {
+        points[3 * static_cast<std::size_t>(i)] = xy[2 * i];
+        points[3 * static_cast<std::size_t>(i) + 1] = xy[2 * i + 1];
+    }
+    return PLT_vec_PolylineCallback(context, count, points.data());
+}
+
+int PLT_vec_PolylineWithPenCallback(std::int32_t, int count, const float* points) {
+    return PLT_vec_DrawPolylineWithPen(PLOTOUT.penRecordPen, PLOTOUT.penRecordWidth, PLOTOUT.lineWidth, count, points);
+}
+
+int PLT_vec_PolylineWithPen(std::int32_t context, int count, const float* points) {
+    PLT_trace_Record("polyline_pen " + std::to_string(count));
+    return PLT_vec_PolylineWithPenCallback(context, count, points);
+}
+
+int PLT_vec_NoOp() { return 0; }
 
 int PLT_vec_FillArea(int pen, int n, const float* points) {
     if (stop() || n < 3 || !points) return 0;
@@ -283,9 +338,13 @@ int PLT_vec_FillArea(int pen, int n, const float* points) {
     return r;
 }
 
-int PLT_vec_FillPolygon(std::int32_t, int count, const float* points) {
-    PLT_trace_Record("fill_polygon " + std::to_string(count));
+int PLT_vec_DrawFilledPolygon(std::int32_t, int count, const float* points) {
     return PLT_vec_FillArea(PLOTOUT.fillPen, count, points);
+}
+
+int PLT_vec_FillPolygon(std::int32_t context, int count, const float* points) {
+    PLT_trace_Record("fill_polygon " + std::to_string(count));
+    return PLT_vec_DrawFilledPolygon(context, count, points);
 }
 
 int PLT_vec_DrawFaces(int pen, int pointCount, const float* points, int n, const std::int32_t* indexes) {
@@ -334,14 +393,17 @@ int PLT_vec_DrawRaster(const float corner[2], const float opposite[2], int width
     float a[2], b[2];
     toDevice(corner[0], corner[1], a[0], a[1]);
     toDevice(opposite[0], opposite[1], b[0], b[1]);
-    const float at[2] = {std::min(a[0], b[0]), std::min(a[1], b[1])};
+    // The rows go down from the image's upper left corner, as the devices
+    // lay them out.
     const float size[2] = {std::fabs(b[0] - a[0]), std::fabs(b[1] - a[1])};
-    PLT_vec_TrackExtent(at[0], at[1]);
-    if (PLT_vec_TrackExtent(at[0] + size[0], at[1] + size[1])) return 0;
+    const float at[2] = {std::min(a[0], b[0]), std::max(a[1], b[1])};
+    const float low = at[1] - size[1];
+    PLT_vec_TrackExtent(at[0], low);
+    if (PLT_vec_TrackExtent(at[0] + size[0], at[1])) return 0;
     OutputDevice* d = dev();
     if (!d) return 0;
     float* box = PLOTOUT.elementBox;
-    box[0] = at[0], box[1] = at[1], box[2] = at[0] + size[0], box[3] = at[1] + size[1];
+    box[0] = at[0], box[1] = low, box[2] = at[0] + size[0], box[3] = at[1];
     if (!clipToFrame(d, box)) return 0;
     sendBox(d, box);
     return d->methods.rasterImage ? d->methods.rasterImage(d, at, width, height, size, format, pixels) : 0;
@@ -353,22 +415,67 @@ int PLT_vec_RasterImage(std::int32_t, const float corner[2], const float opposit
     return PLT_vec_DrawRaster(corner, opposite, width, height, format, pixels);
 }
 
+int PLT_vec_DrawImageCallback(const PlotImageElement& image) {
+    if (image.displayMode != '.') return 1;
+    if (image.kind != 1 || PLOTOUT.currentPass != 0 || PLOTOUT.stopped) return 0;
+    if (image.width < 1 || image.height < 1 || !image.rows) return 0;
+    const std::size_t w = static_cast<std::size_t>(image.width), h = static_cast<std::size_t>(image.height);
+    std::vector<std::uint8_t> pixels;
+    try {
+        pixels.resize(w * h);
+    } catch (const std::bad_alloc&) {
+        PLT_job_ShowText(("No room for an image of " + std::to_string(image.width) + " x " +
+                          std::to_string(image.height) + " pixels.").c_str());
+        return 0;
+    }
+    for (std::size_t r = 0; r < h; ++r) {
+        if (!image.rows[r]) return 0;
+        std::copy(image.rows[r], image.rows[r] + w, pixels.begin() + static_cast<std::ptrdiff_t>(r * w));
+    }
+    const std::int32_t* e = image.extent;
+    const float corner[2] = {static_cast<float>(e[0]), static_cast<float>(e[2])};
+    const float opposite[2] = {static_cast<float>(e[1]), static_cast<float>(e[3])};
+    const int format[2] = {8, 0};
+    PLT_vec_DrawRaster(corner, opposite, image.width, image.height, format, pixels.data());
+    return 0;
+}
+
+int PLT_vec_FillCellCallback(const PlotCellImage& image, const PlotCell& cell) {
+    int rgb[3];
+    if (image.colourKind == 1) {
+        for (int k = 0; k < 3; ++k) rgb[k] = cell.rgb[k];
+    } else if (image.colourKind == 2) {
+        const int top = image.levels > 1 ? image.levels - 1 : 1;
+        const int v = std::clamp(cell.value, 0, top);
+        rgb[0] = rgb[1] = rgb[2] = v * 255 / top;
+    } else {
+        if (!image.palette || cell.value < 0 || cell.value >= image.paletteCount) return -1;
+        for (int k = 0; k < 3; ++k) rgb[k] = image.palette[cell.value][k];
+    }
+    const int pen = DSP_cmap_FindOrAdd(rgb[0], rgb[1], rgb[2], nullptr, nullptr, nullptr);
+    const std::int32_t* c = cell.rect;
+    const float x0 = static_cast<float>(c[0]), y0 = static_cast<float>(c[1]);
+    const float x1 = static_cast<float>(c[2]), y1 = static_cast<float>(c[3]);
+    const float ring[15] = {x0, y0, 0, x1, y0, 0, x1, y1, 0, x0, y1, 0, x0, y0, 0};
+    return PLT_vec_FillArea(pen, 5, ring);
+}
+
+int PLT_vec_FillCellCallback2(const PlotCellImage& image, const PlotCell& cell) {
+    if (image.cellCount <= 0) return 0;
+    return PLT_vec_FillCellCallback(image, cell);
+}
+
 int PLT_vec_DrawArc(int pen, float width, const float* arc) {
     if (stop() || !arc) return 0;
-    float rec[12] = {};
+    float rec[kPlotArcFloats] = {};
     toDevice(arc[0], arc[1], rec[0], rec[1]);
     rec[2] = static_cast<float>(arc[2] * PLOTOUT.xScale * PLT_vec_OutputScale());
     // A turned plot turns the arc's angles with it.
     rec[3] = static_cast<float>(arc[3] + PLT_vec_TurnAngle());
     rec[4] = static_cast<float>(arc[4] + PLT_vec_TurnAngle());
-    // The three points: from the display's record when it has them, else from the angles.
-    const double a[3] = {arc[3], (static_cast<double>(arc[3]) + arc[4]) / 2, arc[4]};
-    for (int i = 0; i < 3; ++i) {
-        const float x = static_cast<float>(arc[0] + arc[2] * std::cos(a[i]));
-        const float y = static_cast<float>(arc[1] + arc[2] * std::sin(a[i]));
-        toDevice(x, y, rec[5 + 2 * i], rec[6 + 2 * i]);
-    }
-    rec[11] = 0;
+    // The three points as the element display computed them.
+    for (int i = 5; i < 11; i += 2) toDevice(arc[i], arc[i + 1], rec[i], rec[i + 1]);
+    rec[11] = arc[11];
     const float r = std::fabs(rec[2]);
     const int m1 = PLT_vec_TrackExtent(rec[0] - r, rec[1] - r);
     const int m2 = PLT_vec_TrackExtent(rec[0] + r, rec[1] + r);
@@ -414,24 +521,31 @@ void PLT_vec_SetScaleFactor(double x) { PLOTOUT.textScale = x > kMinScaleFactor 
 double PLT_vec_GetScaleFactor() { return PLOTOUT.textScale; }
 
 void PLT_vec_CollectSegment(float x0, float y0, float x1, float y1, int widthKey, int pen, const float* box) {
-    int found = -1;
-    for (std::size_t i = g_attributes.size(); i-- > 0;) {
-        if (g_attributes[i].widthKey == widthKey && g_attributes[i].pen == pen) {
-            found = static_cast<int>(i);
-            break;
+    if (PLOTOUT.segmentsOutOfMemory) return;
+    try {
+        int found = -1;
+        for (std::size_t i = g_attributes.size(); i-- > 0;) {
+            if (g_attributes[i].widthKey == widthKey && g_attributes[i].pen == pen) {
+                found = static_cast<int>(i);
+                break;
+            }
         }
+        if (found < 0) {
+            Attribute a{};
+            if (box) std::copy(box, box + 4, a.box);
+            a.pen = pen;
+            a.widthKey = widthKey;
+            g_attributes.push_back(a);
+            found = static_cast<int>(g_attributes.size() - 1);
+        } else if (box) {
+            std::copy(box, box + 4, g_attributes[static_cast<std::size_t>(found)].box);
+        }
+        g_segments.push_back({x0, y0, x1, y1, found});
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "plot: no memory for more collected segments (%zu kept); the rest of the pass is dropped\n",
+                     g_segments.size());
+        PLOTOUT.segmentsOutOfMemory = 1;
     }
-    if (found < 0) {
-        Attribute a{};
-        if (box) std::copy(box, box + 4, a.box);
-        a.pen = pen;
-        a.widthKey = widthKey;
-        g_attributes.push_back(a);
-        found = static_cast<int>(g_attributes.size() - 1);
-    } else if (box) {
-        std::copy(box, box + 4, g_attributes[static_cast<std::size_t>(found)].box);
-    }
-    g_segments.push_back({x0, y0, x1, y1, found});
 }
 
 const std::vector<PlotSegment>& PLT_vec_Segments() { return g_segments; }
@@ -495,6 +609,7 @@ private:
         for (std::uint32_t i : c) {
             if (done_[i]) continue;
             c[w++] = i;
+            ++g_distances;
             const PlotSegment& s = segs_[i];
             const double ds = (s.x0 - px) * static_cast<double>(s.x0 - px) + (s.y0 - py) * static_cast<double>(s.y0 - py);
             const double de = (s.x1 - px) * static_cast<double>(s.x1 - px) + (s.y1 - py) * static_cast<double>(s.y1 - py);
@@ -517,6 +632,7 @@ private:
 }  // namespace
 
 int PLT_vec_OrderSegments() {
+    g_distances = 0;
     if (g_segments.empty()) return 0;
     EndGrid grid(g_segments);
     std::vector<PlotSegment> tour;
@@ -536,11 +652,15 @@ int PLT_vec_OrderSegments() {
         ++steps;
     }
     g_segments = std::move(tour);
+    const std::string line =
+        "Segment tour: " + std::to_string(g_distances) + " distances, " + std::to_string(steps) + " steps";
+    PLT_job_ShowText(line.c_str());
     return steps;
 }
 
 void PLT_vec_FlushSegments() {
     OutputDevice* d = dev();
+    PLT_job_ShowText(("Plotting " + std::to_string(g_segments.size()) + " collected segments").c_str());
     if (!g_segments.empty()) PLT_vec_OrderSegments();
     std::vector<float> run;
     int attribute = -1;
@@ -568,6 +688,7 @@ void PLT_vec_FlushSegments() {
         run.insert(run.end(), {s.x1, s.y1});
     }
     send();
-    g_segments.clear();
-    g_attributes.clear();
+    std::vector<PlotSegment>().swap(g_segments);
+    std::vector<Attribute>().swap(g_attributes);
+    PLOTOUT.segmentsOutOfMemory = 0;
 }

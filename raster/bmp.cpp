@@ -106,7 +106,23 @@ struct Canvas {
     }
 };
 
-// Uncompressed rows: each padded to a multiple of four bytes.
+// Whether the file holds the uncompressed rows from at on: each padded to a
+// multiple of four bytes, the last one's padding may be left out. false with
+// the refusal's reason.
+bool plainRowsFit(const std::vector<std::uint8_t>& f, std::size_t at, int bits, std::int64_t width,
+                  std::int64_t height) {
+    const std::size_t stride = static_cast<std::size_t>((width * bits + 31) / 32 * 4);
+    const std::size_t lastRow = static_cast<std::size_t>((width * bits + 7) / 8);
+    const std::size_t need = stride * static_cast<std::size_t>(height - 1) + lastRow;
+    if (at <= f.size() && f.size() - at >= need) return true;
+    const std::size_t have = at > f.size() ? 0 : f.size() - at;
+    RAS_drv_Refuse("damaged BMP file: it is cut short, with %zu of the %zu bytes of its %lld rows", have, need,
+                   static_cast<long long>(height));
+    return false;
+}
+
+// Uncompressed rows: each padded to a multiple of four bytes (the file was
+// measured for them).
 void readPlain(const std::vector<std::uint8_t>& f, std::size_t at, int bits, Canvas& c) {
     const std::int64_t width = c.d.width;
     const std::size_t stride = static_cast<std::size_t>((width * bits + 31) / 32 * 4);
@@ -126,14 +142,17 @@ void readPlain(const std::vector<std::uint8_t>& f, std::size_t at, int bits, Can
 
 // Run-length rows (8 or 4 bits): runs, absolute runs, end of line, end of
 // bitmap and position moves. Pixels past the width and rows past the height
-// are dropped.
-void readRle(const std::vector<std::uint8_t>& f, std::size_t at, int bits, Canvas& c) {
+// are dropped. false, with the refusal's reason, when the data ends before
+// the end of the bitmap and before its last row is whole (a file cut short).
+bool readRle(const std::vector<std::uint8_t>& f, std::size_t at, int bits, Canvas& c) {
     std::int64_t x = 0, y = 0;
     auto put = [&](int v) {
         if (x < c.d.width && y < c.d.height) c.row(y)[x] = static_cast<std::uint8_t>(v);
         ++x;
     };
-    while (at + 1 < f.size() && y < c.d.height) {
+    bool ended = false, cut = false;
+    auto complete = [&] { return ended || y >= c.d.height || (y == c.d.height - 1 && x >= c.d.width); };
+    while (!cut && at + 1 < f.size() && y < c.d.height) {
         const int count = f[at], value = f[at + 1];
         at += 2;
         if (count > 0) {
@@ -144,9 +163,13 @@ void readRle(const std::vector<std::uint8_t>& f, std::size_t at, int bits, Canva
             x = 0;
             ++y;
         } else if (value == 1) {  // end of bitmap
+            ended = true;
             break;
         } else if (value == 2) {  // move right and up
-            if (at + 1 >= f.size()) break;
+            if (at + 1 >= f.size()) {
+                cut = true;
+                break;
+            }
             x += f[at];
             y += f[at + 1];
             at += 2;
@@ -154,12 +177,20 @@ void readRle(const std::vector<std::uint8_t>& f, std::size_t at, int bits, Canva
             const std::size_t bytes = bits == 8 ? static_cast<std::size_t>(value) : (static_cast<std::size_t>(value) + 1) / 2;
             for (int i = 0; i < value; ++i) {
                 const std::size_t byte = at + (bits == 8 ? static_cast<std::size_t>(i) : static_cast<std::size_t>(i / 2));
-                if (byte >= f.size()) break;
+                if (byte >= f.size()) {
+                    cut = true;
+                    break;
+                }
                 put(bits == 8 ? f[byte] : (i % 2 ? f[byte] & 0x0F : f[byte] >> 4));
             }
             at += bytes + bytes % 2;  // absolute runs end on a 16-bit boundary
         }
     }
+    if (!cut && complete()) return true;
+    RAS_drv_Refuse("damaged BMP file: its run-length data ends in row %lld of %lld, before the end of the bitmap",
+                   static_cast<long long>(std::min<std::int64_t>(y, c.d.height - 1) + 1),
+                   static_cast<long long>(c.d.height));
+    return false;
 }
 
 }  // namespace
@@ -223,12 +254,18 @@ std::int32_t RAS_bmp_Read(const char* name, std::uint8_t readPixels, ImageDescri
     }
     const std::int64_t bytes = h.width * height;
     if (!RAS_drv_WithinLimit(bytes)) return -1;
-    d.pixels.assign(static_cast<std::size_t>(bytes), 0);
     // A data offset of 0 (left out by some writers) means right after the palette.
     const std::size_t at = offset != 0 ? offset : h.paletteAt + static_cast<std::size_t>(colours) * h.entryBytes;
+    // Plain rows are measured against the file before the picture is made.
+    if (h.compression == kRgb && !plainRowsFit(file, at, h.bits, h.width, height)) return -1;
+    d.pixels.assign(static_cast<std::size_t>(bytes), 0);
     Canvas canvas{d, topDown};
-    if (h.compression == kRgb) readPlain(file, at, h.bits, canvas);
-    else readRle(file, at, h.bits, canvas);
+    if (h.compression == kRgb) {
+        readPlain(file, at, h.bits, canvas);
+    } else if (!readRle(file, at, h.bits, canvas)) {
+        RAS_buf_Release(d);
+        return -1;
+    }
     d.bitsPerPixel = 8;
     return 0;
 }

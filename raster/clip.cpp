@@ -14,6 +14,7 @@
 #include "display/draw.h"
 #include "platform/clip.h"
 #include "platform/uidlg.h"
+#include "session/start.h"
 #include "platform/uifrm.h"
 #include "raster/geom.h"
 #include "session/dlg.h"
@@ -256,10 +257,17 @@ void RAS_clip_TextSteps(float& lineSpacing, float& step) {
     lineSpacing = a * kLineSpacingFactor;
     step = b * kStepFactor;
     if (!(lineSpacing > 0) || !(step > 0) || !std::isfinite(lineSpacing + step)) {
-        const float h = DEFAULTS.dim_text_height > 0 ? DEFAULTS.dim_text_height : kFallbackHeight;
+        const float h = RAS_clip_NoteHeight();
         step = h;
         lineSpacing = h * kFallbackSpacing;
     }
+}
+
+float RAS_clip_NoteHeight() {
+    const float note = DRAFTSET.noteHeight;
+    if (note > 0 && std::isfinite(note)) return note;
+    const float text = DEFAULTS.dim_text_height;
+    return text > 0 && std::isfinite(text) ? text : kFallbackHeight;
 }
 
 std::int32_t RAS_clip_PasteText(const std::string& text) {

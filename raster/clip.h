@@ -121,8 +121,13 @@ int RAS_clip_ReduceImage(const std::uint8_t* rgb, std::int32_t width, std::int32
                          std::uint8_t green[256], std::uint8_t blue[256], std::vector<std::uint8_t>& indices);
 
 // The note layout of pasted text: the line spacing and the character step
-// (the default note workspace's first two values).
+// (the default note workspace's first two values; without them one and a
+// half and one note heights, RAS_clip_NoteHeight).
 void RAS_clip_TextSteps(float& lineSpacing, float& step);
+// The height of a pasted note where the default note settings give none: the
+// drawing's note height (the drafting settings, in its units), else the
+// drafting text height of the defaults, else 3.5.
+float RAS_clip_NoteHeight();
 
 // ---- the metafile conversion ----
 

@@ -104,6 +104,17 @@ Status RAS_clip_StoreText(std::int32_t red, std::int32_t green, std::int32_t blu
     if (PASTERUN.checkOnly) return 0;
     std::uint32_t style[kNoteStyleValues] = {};
     MS_note_SaveWorkspace(1, style);
+    // Default note settings without a height (the built-in ones) would store
+    // a note that nothing can show: it takes the style the pasted text is
+    // laid out by instead, a step of one height (a width of 0.8 and a gap of
+    // 0.2 heights) and lines one and a half heights apart.
+    float height = 0;
+    std::memcpy(&height, &style[4], sizeof height);
+    if (!(height > 0) || !std::isfinite(height)) {
+        const float h = RAS_clip_NoteHeight();
+        const float values[5] = {h, 0.8f * h, 0.2f * h, 1.5f * h, h};
+        for (int i = 0; i < 5; ++i) std::memcpy(&style[i], &values[i], sizeof(float));
+    }
     const float pos[2] = {x, y};
     ElementHandle h;
     Status err = 0;

@@ -207,6 +207,14 @@ void RAS_drop_Place(std::int32_t mode) {
     }
     const ImageDescriptor& d = img.d;
     const std::int32_t bits = d.bitsPerPixel, width = d.width, rows = d.height;
+    // A reader that keeps its rows in memory and could not have them (the
+    // JPEG reader describes such an image without pixels) leaves nothing to
+    // place: a blank image is not stored in its stead.
+    const bool inMemory = img.drv.getRow == RAS_buf_GetRow || img.drv.getRow == RAS_buf_GetLine;
+    if (inMemory && d.pixels.empty() && width > 0 && rows > 0) {
+        fail(RAS_DROP_FAILED, "there is no memory for its pixels");
+        return;
+    }
     if (bits < 1 || bits > 8 || width <= 0 || rows <= 0) {
         fail(RAS_DROP_FAILED, "its pixels cannot be stored (depth above 8 bits or no pixels)");
         return;
@@ -257,8 +265,15 @@ void RAS_drop_Place(std::int32_t mode) {
         for (std::int32_t y = 0; y < rows; ++y) {
             if (progressShown(mode)) RAS_drop_ShowProgress(y, rows);
             std::fill(raw.begin(), raw.end(), 0);
-            // A row the driver refuses is stored blank, so that every row is there.
-            if (img.drv.getRow(img.d, raw.data(), y) < 0) std::fill(raw.begin(), raw.end(), 0);
+            // A row the driver cannot give (a file cut short or damaged after
+            // its header) refuses the image: stored blank, it went unnoticed.
+            if (img.drv.getRow(img.d, raw.data(), y) < 0) {
+                char why[96];
+                std::snprintf(why, sizeof why, "row %d of %d cannot be read: the file is cut short or damaged",
+                              static_cast<int>(y + 1), static_cast<int>(rows));
+                fail(RAS_DROP_FAILED, why);
+                return;
+            }
             const std::uint8_t* row = raw.data();
             std::int32_t length = n;
             if (bits > 1) {

@@ -1,3 +1,5 @@
+// raster/dump.cpp — the window image dump: options, numbered names, the
+// rendering pass over the interface objects, the TIFF file.
 #include "raster/dump.h"
 
 #include <sys/stat.h>
@@ -16,6 +18,8 @@
 #include "raster/drv.h"
 #include "raster/img.h"
 #include "raster/tiff.h"
+#include "toolkit/obj.h"
+#include "toolkit/smenu.h"
 
 namespace {
 
@@ -39,6 +43,12 @@ constexpr const char* kPictureExtension = ".png";
 // The layer's two command texts: the picture's file, then the write.
 constexpr const char* kPictureFileCommand = "picture_file %s";
 constexpr const char* kPictureWriteCommand = "picture_write %s";
+// The command that names a window to the layer's rendering pass.
+constexpr const char* kDumpWindowCommand = "dump_window 0x%x";
+// The interface objects whose windows the picture is made of: the drawing
+// area, the prompt, message and key areas and their neighbours (not the
+// split handle, pop-ups, the tablet or the auxiliary pad).
+constexpr std::int32_t kDumpedObjects[] = {1, 3, 4, 5, 6, 9, 10};
 
 // A setting of the graphics layer, else of the settings library.
 bool setting(const char* layerName, const char* key, std::string& value) {
@@ -197,7 +207,12 @@ std::int32_t RAS_dump_Request(const char* picture) {
             kvdtrdv_status_printf("Window dump: there is no memory for a picture of %d x %d; nothing was written.\n", w, h);
             return -1;
         }
-        if (GW_pict_Render(name, w, h, rgb.data()) != GW_OK) {
+        // The rendering pass: the layer is told the windows of the picture,
+        // renders it into the buffer and is updated.
+        UIT_obj_Visit(0, RAS_dump_VisitObject, nullptr);
+        const int rendered = GW_pict_Render(name, w, h, rgb.data());
+        GW_draw_Update();
+        if (rendered != GW_OK) {
             kvdtrdv_status_printf("Window dump: the picture %s cannot be rendered; nothing was written.\n", name.c_str());
             return -1;
         }
@@ -238,6 +253,18 @@ std::int32_t RAS_dump_Request(const char* picture) {
     kvdtrdv_status_printf("Window dump: every name %s0.png to %s%d.png is taken; nothing was written.\n", base.c_str(),
                           base.c_str(), kDumpNumbers - 1);
     return -1;
+}
+
+std::int32_t RAS_dump_VisitObject(InterfaceObject* record, void*) {
+    if (!record || !record->visible || record->noPlatform) return 0;
+    std::int32_t button = 0;
+    bool dumped = UIT_smenu_GetCurrentButton(button) == 0 && button > 0 && record->id == button;
+    for (std::int32_t id : kDumpedObjects) dumped = dumped || record->id == id;
+    if (!dumped) return 0;
+    char text[40];
+    std::snprintf(text, sizeof text, kDumpWindowCommand, static_cast<unsigned>(record->handle));
+    GW_cmd_Send(text);
+    return 0;
 }
 
 const std::string& RAS_dump_LastRequest() { return lastRequest; }

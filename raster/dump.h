@@ -1,8 +1,10 @@
 // raster/dump.h — the window image dump (the f8 key): the main picture
-// rendered by the graphics layer into 24-bit pixels, reduced to 8 bits
-// (raster/img.h) and written as a TIFF file under the first free numbered
-// name; without the option setting, the layer writes its own picture under
-// the first free numbered name of the default-name setting.
+// rendered by the graphics layer into 24-bit pixels (a rendering pass that
+// first names the windows of the picture's interface objects to the layer),
+// reduced to 8 bits (raster/img.h) and written as a TIFF file under the
+// first free numbered name; without the option setting, the layer writes its
+// own picture under the first free numbered name of the default-name
+// setting.
 //
 // Settings: the layer setting "dump_options", else KVDRAFT_DUMP_OPTIONS
 // (platform/regist.h): tokens separated by blanks, commas, semicolons or
@@ -42,6 +44,13 @@ std::int32_t RAS_dump_Request(const char* picture);
 std::int32_t RAS_dump_WriteTiff(const char* file, std::int32_t width, std::int32_t height, std::int32_t type,
                                 const std::uint8_t* red, const std::uint8_t* green, const std::uint8_t* blue,
                                 const std::uint8_t* pixels, std::string* written = nullptr);
+
+// The step of the rendering pass for each interface object: a shown object
+// with a window of the layer that is the drawing area (1), one of the areas
+// 3, 4, 5, 6, 9 and 10, or the current screen-menu button's window is named
+// to the layer ("dump_window 0x<handle>"). 0, so that the visit goes on.
+struct InterfaceObject;
+std::int32_t RAS_dump_VisitObject(InterfaceObject* record, void* data);
 
 // The requests made since the reset, for tests.
 const std::string& RAS_dump_LastRequest();

@@ -90,11 +90,11 @@ int decode(const std::vector<std::uint8_t>& code, std::size_t codeLength, int mi
             c = prev;
         }
         while (c > colourMask && c < kTableSize) {
-            if (sp >= kStackSize) return -1;
+            if (sp >= kStackSize) return -2;
             t.stack[sp++] = t.suffix[static_cast<std::size_t>(c)];
             c = t.prefix[static_cast<std::size_t>(c)];
         }
-        if (sp >= kStackSize) return -1;
+        if (sp >= kStackSize) return -2;
         first = c & colourMask;
         t.stack[sp++] = static_cast<std::uint8_t>(first);
         while (sp > 0) RAS_gif_PutPixel(t.stack[static_cast<std::size_t>(--sp)], width, height, pixels, interlaced, at);
@@ -170,8 +170,12 @@ std::int32_t RAS_gif_Read(const char* name, std::uint8_t readPixels, ImageDescri
         }
         return true;
     };
+    auto cut = [](const char* where) {
+        RAS_drv_Refuse("damaged GIF file: it is cut short %s", where);
+        return -1;
+    };
     if (flags & 0x80) {
-        if (!readTable(count)) return -1;
+        if (!readTable(count)) return cut("inside its colour table");
         RAS_drv_SetText(d.colourKind, "colour table");
     } else {
         for (int i = 0; i < count; ++i)
@@ -180,9 +184,13 @@ std::int32_t RAS_gif_Read(const char* name, std::uint8_t readPixels, ImageDescri
     }
     while (b.has(1) && file[b.at] == 33) {
         b.at += 2;
-        if (!skipSubBlocks(b)) return -1;
+        if (!skipSubBlocks(b)) return cut("inside an extension block");
     }
-    if (b.u8() != 44 || !b.has(9)) return -1;
+    if (!b.has(10)) return cut("before its image");
+    if (b.u8() != 44) {
+        RAS_drv_Refuse("damaged GIF file: no image follows its header");
+        return -1;
+    }
     b.at += 4;  // left and top
     d.width = b.u16();
     d.height = b.u16();
@@ -193,7 +201,7 @@ std::int32_t RAS_gif_Read(const char* name, std::uint8_t readPixels, ImageDescri
         // A local colour table replaces the global one for this image.
         depth = (imageFlags & 7) + 1;
         count = 1 << depth;
-        if (!readTable(count)) return -1;
+        if (!readTable(count)) return cut("inside its image's colour table");
         d.paletteCount = count;
         RAS_drv_SetText(d.colourKind, "colour table");
     }
@@ -201,7 +209,11 @@ std::int32_t RAS_gif_Read(const char* name, std::uint8_t readPixels, ImageDescri
     if (!readPixels) return 0;
 
     const int minSize = b.u8();
-    if (minSize < 1 || minSize > kMaxCodeSize) return -1;
+    if (minSize < 0) return cut("before its picture data");
+    if (minSize < 1 || minSize > kMaxCodeSize) {
+        RAS_drv_Refuse("damaged GIF file: a code size of %d bits", minSize);
+        return -1;
+    }
     std::vector<std::uint8_t> code;
     code.reserve(file.size());
     for (;;) {
@@ -221,8 +233,12 @@ std::int32_t RAS_gif_Read(const char* name, std::uint8_t readPixels, ImageDescri
     const std::int64_t bytes = static_cast<std::int64_t>(d.width) * d.height;
     if (bytes <= 0 || !RAS_drv_WithinLimit(bytes)) return -1;
     d.pixels.assign(static_cast<std::size_t>(bytes), 0);
-    if (decode(code, codeLength, minSize, (1 << depth) - 1, d.width, d.height, interlaced, d.pixels.data()) != 0) {
+    if (const int decoded = decode(code, codeLength, minSize, (1 << depth) - 1, d.width, d.height, interlaced,
+                                   d.pixels.data());
+        decoded != 0) {
         RAS_buf_Release(d);
+        if (decoded == -1) return cut("before its picture's end code");
+        RAS_drv_Refuse("damaged GIF file: its picture data holds a code the table does not have");
         return -1;
     }
     d.bitsPerPixel = 8;

@@ -1,3 +1,5 @@
+// raster/jpeg.cpp — the JPEG reader: the library's decoding run into grey or
+// RGB bytes, colour pictures reduced to 256 colours by median cut.
 #include "raster/jpeg.h"
 
 #include <csetjmp>
@@ -8,10 +10,14 @@
 #include <new>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "raster/img.h"
 
 namespace {
+
+JpegAllocate g_allocate = std::malloc;
+JpegReduce g_reduce = RAS_img_Quantize;
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -23,6 +29,7 @@ struct FileCloser {
 struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf back;
+    int cut;  // the library warned that the data ended early (it fills the rest grey)
 };
 
 void RAS_jpeg_ErrorExit(j_common_ptr cinfo) {
@@ -34,6 +41,14 @@ void RAS_jpeg_ErrorExit(j_common_ptr cinfo) {
 void RAS_jpeg_TraceMessage(j_common_ptr cinfo) {
     char text[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, text);
+}
+
+// Warnings (level -1) are counted by the library; the one of data that ends
+// before the picture does is kept, so that a file cut short is refused.
+void emitMessage(j_common_ptr cinfo, int level) {
+    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<ErrorManager*>(cinfo->err)->cut = 1;
+    if (level < 0) ++cinfo->err->num_warnings;
+    if (level <= cinfo->err->trace_level) (*cinfo->err->output_message)(cinfo);
 }
 
 // CMYK samples of one row to RGB: each component is what the cyan, magenta
@@ -56,7 +71,9 @@ struct Decoded {
     unsigned char* pixels;
 };
 
-enum DecodeResult { kDecoded = 0, kFailed = -1, kTooLarge = -2 };
+// kNoMemory: the pixels could not be had; the size is known and nothing was
+// decoded. kCut: the data ends before the picture does.
+enum DecodeResult { kDecoded = 0, kFailed = -1, kTooLarge = -2, kNoMemory = -3, kCut = -4 };
 
 // What the library is to deliver, chosen from the file's colour space: grey
 // for a grey file, else RGB; the library's own colour quantisation is not
@@ -75,7 +92,7 @@ void RAS_jpeg_SelectMethods(jpeg_decompress_struct& cinfo, Decoded& out) {
 // The size from the decoder and, unless only the description is read, the
 // pixel buffer of width x height x 1 (grey) or 3 bytes. kDecoded (no buffer
 // for a describe-only read), kTooLarge past the pixel limit or for an empty
-// image, kFailed without memory.
+// image, kNoMemory when the buffer cannot be had.
 int RAS_jpeg_OutputInit(const jpeg_decompress_struct& cinfo, int readPixels, Decoded& out, unsigned char*& buffer) {
     buffer = nullptr;
     out.width = cinfo.image_width;
@@ -84,8 +101,8 @@ int RAS_jpeg_OutputInit(const jpeg_decompress_struct& cinfo, int readPixels, Dec
     const std::uint64_t components = out.grey ? 1 : 3;
     const std::uint64_t bytes = static_cast<std::uint64_t>(out.width) * out.height * components;
     if (bytes == 0 || !RAS_drv_WithinLimit(static_cast<std::int64_t>(bytes))) return kTooLarge;
-    buffer = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(bytes)));
-    return buffer ? kDecoded : kFailed;
+    buffer = static_cast<unsigned char*>(g_allocate(static_cast<std::size_t>(bytes)));
+    return buffer ? kDecoded : kNoMemory;
 }
 
 // Decodes the rows into the pixel buffer, top first: grey and RGB rows as
@@ -114,6 +131,8 @@ int decode(std::FILE* f, int readPixels, Decoded* out) {
     cinfo.err = jpeg_std_error(&err.pub);
     err.pub.error_exit = RAS_jpeg_ErrorExit;
     err.pub.output_message = RAS_jpeg_TraceMessage;
+    err.pub.emit_message = emitMessage;
+    err.cut = 0;
     unsigned char* volatile inkRow = nullptr;
     if (setjmp(err.back)) {
         std::free(inkRow);
@@ -136,20 +155,27 @@ int decode(std::FILE* f, int readPixels, Decoded* out) {
     const std::uint64_t components = grey ? 1 : 3;
     jpeg_start_decompress(&cinfo);
     const std::uint64_t produced = ink ? 4 : components;
-    inkRow =
-        ink ? static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(out->width) * 4)) : nullptr;
-    if (cinfo.output_width != out->width || static_cast<std::uint64_t>(cinfo.output_components) != produced ||
-        (ink && !inkRow)) {
+    if (cinfo.output_width != out->width || static_cast<std::uint64_t>(cinfo.output_components) != produced) {
         std::free(pixels);
-        std::free(inkRow);
         jpeg_destroy_decompress(&cinfo);
         return kFailed;
+    }
+    inkRow = ink ? static_cast<unsigned char*>(g_allocate(static_cast<std::size_t>(out->width) * 4)) : nullptr;
+    if (ink && !inkRow) {
+        std::free(pixels);
+        jpeg_destroy_decompress(&cinfo);
+        return kNoMemory;
     }
     RAS_jpeg_PutPixelRows(cinfo, *out, pixels, inkRow);
     std::free(inkRow);
     inkRow = nullptr;
-    jpeg_finish_decompress(&cinfo);
+    const int rowsMissing = cinfo.output_scanline < cinfo.output_height;
+    if (!rowsMissing) jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
+    if (err.cut || rowsMissing) {
+        std::free(pixels);
+        return kCut;
+    }
     out->pixels = pixels;
     return kDecoded;
 }
@@ -165,12 +191,17 @@ std::int32_t RAS_jpeg_Probe(const char*, RasterDriver& drv) {
     return 0;
 }
 
+void RAS_jpeg_SetAllocator(JpegAllocate allocate) { g_allocate = allocate ? allocate : std::malloc; }
+void RAS_jpeg_SetReduction(JpegReduce reduce) { g_reduce = reduce ? reduce : RAS_img_Quantize; }
+
 std::int32_t RAS_jpeg_Read(const char* name, std::uint8_t readPixels, ImageDescriptor& d) {
     RAS_drv_Begin(d, name);
     std::unique_ptr<std::FILE, FileCloser> f(RAS_drv_OpenFile(name));
     if (!f) return -1;
     Decoded out{};
-    if (decode(f.get(), readPixels ? 1 : 0, &out) != kDecoded) return -1;
+    const int decoded = decode(f.get(), readPixels ? 1 : 0, &out);
+    if (decoded == kCut) RAS_drv_Refuse("damaged JPEG file: it is cut short, its data ends before the picture does");
+    if (decoded != kDecoded && decoded != kNoMemory) return -1;
     std::unique_ptr<unsigned char, FreeDeleter> pixels(out.pixels);
     if (out.width > INT32_MAX || out.height > INT32_MAX) return -1;
     RAS_drv_SetText(d.formatName, "JPEG");
@@ -183,20 +214,21 @@ std::int32_t RAS_jpeg_Read(const char* name, std::uint8_t readPixels, ImageDescr
     d.bitsPerPixel = 8;
     d.samplesPerPixel = 1;
     d.paletteCount = 256;
-    if (!readPixels) return 0;
+    // Without the memory for the pixels the image is described and has none.
+    if (!readPixels || !pixels) return 0;
     const std::size_t n = static_cast<std::size_t>(d.width) * static_cast<std::size_t>(d.height);
     if (out.grey) {
         for (int i = 0; i < 256; ++i) d.red[i] = d.green[i] = d.blue[i] = static_cast<std::uint8_t>(i);
         try {
             d.pixels.assign(pixels.get(), pixels.get() + n);
         } catch (const std::bad_alloc&) {
-            return -1;
+            RAS_buf_Release(d);
         }
         return 0;
     }
-    if (RAS_img_Quantize(pixels.get(), d.width, d.height, d.red, d.green, d.blue, 256, d.pixels, kQuantMedianCut) != 0) {
+    // A reduction that fails (no memory) leaves the image without pixels:
+    // its index buffer would hold anything.
+    if (g_reduce(pixels.get(), d.width, d.height, d.red, d.green, d.blue, 256, d.pixels, kQuantMedianCut) != 0)
         RAS_buf_Release(d);
-        return -1;
-    }
     return 0;
 }

@@ -48,15 +48,21 @@ std::int32_t RAS_pcx_DecodeRow(const std::uint8_t header[kPcxHeaderBytes], const
     const int planes = planesOf(header), bpl = lineBytesOf(header), bits = header[3];
     const std::size_t total = static_cast<std::size_t>(planes) * static_cast<std::size_t>(bpl);
     std::size_t have = 0;
+    std::int32_t result = 0;
     while (have < total) {
         const int c = std::fgetc(f);
         if (c == EOF) {
             std::memset(scan + have, 0, total - have);
+            result = -1;
             break;
         }
         if ((c & 0xC0) == 0xC0) {
             const int v = std::fgetc(f);
-            if (v == EOF) break;
+            if (v == EOF) {
+                std::memset(scan + have, 0, total - have);
+                result = -1;
+                break;
+            }
             // A run that would pass the end of the scan stops there.
             const std::size_t n = std::min(static_cast<std::size_t>(c & 0x3F), total - have);
             std::memset(scan + have, v, n);
@@ -69,7 +75,7 @@ std::int32_t RAS_pcx_DecodeRow(const std::uint8_t header[kPcxHeaderBytes], const
     std::memset(row, 0, width);
     if (bits == 8 && planes == 1) {
         std::memcpy(row, scan, std::min(width, static_cast<std::size_t>(bpl)));
-        return 0;
+        return result;
     }
     if (bits != 1) {
         // One plane of 2 or 4 bits: the pixels lie in the line, high bits first.
@@ -78,7 +84,7 @@ std::int32_t RAS_pcx_DecodeRow(const std::uint8_t header[kPcxHeaderBytes], const
             const int shift = 8 - bits * (1 + static_cast<int>(x % static_cast<std::size_t>(per)));
             row[x] = static_cast<std::uint8_t>((scan[x / static_cast<std::size_t>(per)] >> shift) & ((1 << bits) - 1));
         }
-        return 0;
+        return result;
     }
     // Only the bytes that hold pixels of the row are looked at.
     const int used = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(bpl), (width + 7) / 8));
@@ -90,7 +96,7 @@ std::int32_t RAS_pcx_DecodeRow(const std::uint8_t header[kPcxHeaderBytes], const
                 if (x < width && (line[k] >> n & 1)) row[x] = static_cast<std::uint8_t>(row[x] | 1 << j);
             }
     }
-    return 0;
+    return result;
 }
 
 std::int32_t RAS_pcx_Read(const char* name, std::uint8_t readPixels, ImageDescriptor& d) {
@@ -129,13 +135,31 @@ std::int32_t RAS_pcx_Read(const char* name, std::uint8_t readPixels, ImageDescri
     // The scan holds what one row's planes take: planes x bytes per line.
     std::vector<std::uint8_t> scan(static_cast<std::size_t>(planes) * static_cast<std::size_t>(lineBytesOf(header)) + 1);
     d.pixels.assign(static_cast<std::size_t>(bytes), 0);
-    // Rows past the end of the file stay 0.
-    for (std::int32_t r = 0; r < d.height && !std::feof(f.get()); ++r)
-        RAS_pcx_DecodeRow(header, d, f.get(),  scan.data(),
-                          d.pixels.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(d.width));
+    for (std::int32_t r = 0; r < d.height; ++r) {
+        if (RAS_pcx_DecodeRow(header, d, f.get(), scan.data(),
+                              d.pixels.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(d.width)) != 0) {
+            RAS_drv_Refuse("damaged PCX file: it is cut short, its pixels end in row %d of %d", static_cast<int>(r + 1),
+                           d.height);
+            RAS_buf_Release(d);
+            return -1;
+        }
+    }
     if (bits == 8) {
         std::uint8_t tail[769];
         d.paletteCount = 16;
+        // The 256-colour palette follows the pixels after its mark 12; a
+        // mark with less than the palette after it is a file cut short.
+        const long end = std::ftell(f.get());
+        if (end >= 0 && std::fseek(f.get(), 0, SEEK_END) == 0) {
+            const long size = std::ftell(f.get());
+            const int mark = std::fseek(f.get(), end, SEEK_SET) == 0 ? std::fgetc(f.get()) : EOF;
+            if (mark == 12 && size - end < 769) {
+                RAS_drv_Refuse("damaged PCX file: it is cut short, with %ld of the 769 bytes of its palette",
+                               size - end);
+                RAS_buf_Release(d);
+                return -1;
+            }
+        }
         if (std::fseek(f.get(), -769, SEEK_END) == 0 && std::fread(tail, 1, 769, f.get()) == 769 && tail[0] == 12) {
             d.paletteCount = 256;
             for (int i = 0; i < 256; ++i) {

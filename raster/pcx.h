@@ -21,6 +21,7 @@ std::int32_t RAS_pcx_Probe(const char* name, RasterDriver& drv);
 std::int32_t RAS_pcx_Read(const char* name, std::uint8_t readPixels, ImageDescriptor& d);
 // Decodes one row: planes x bytes-per-line bytes of runs into scan (a run
 // never passes the end of the scan), then the pixels of the row into row
-// (width bytes). Missing bytes stay 0. Returns 0.
+// (width bytes). Missing bytes stay 0. Returns 0, or -1 when the file ends
+// before the scan is filled (the row is still decoded, its missing bytes 0).
 std::int32_t RAS_pcx_DecodeRow(const std::uint8_t header[kPcxHeaderBytes], const ImageDescriptor& d, std::FILE* f,
                                std::uint8_t* scan, std::uint8_t* row);

@@ -109,7 +109,11 @@ std::int32_t RAS_sun_Read(const char* name, std::uint8_t readPixels, ImageDescri
         if (mapLength > kMapMax) return -1;
         const std::uint32_t n = mapLength / 3;
         std::uint8_t map[kMapMax];
-        if (std::fread(map, 1, mapLength, f.get()) != mapLength) return -1;
+        if (std::fread(map, 1, mapLength, f.get()) != mapLength) {
+            RAS_drv_Refuse("damaged Sun raster file: it is cut short inside its colour map of %u bytes",
+                           static_cast<unsigned>(mapLength));
+            return -1;
+        }
         for (std::uint32_t i = 0; i < n; ++i) {
             d.red[i] = map[i];
             d.green[i] = map[n + i];
@@ -134,23 +138,42 @@ std::int32_t RAS_sun_Read(const char* name, std::uint8_t readPixels, ImageDescri
     // A line holds depth x width bits, rounded up to 16.
     const std::int64_t lineBytes = (static_cast<std::int64_t>(depth) * width + 15) / 16 * 2;
     if (!RAS_drv_WithinLimit(bytes) || !RAS_drv_WithinLimit(lineBytes)) return -1;
-    // Cleared: rows a short byte-encoded file does not reach stay 0.
+    // Plain lines are measured against the file before the picture is made.
+    if (type != kTypeByteEncoded) {
+        const long at = std::ftell(f.get());
+        if (at >= 0 && std::fseek(f.get(), 0, SEEK_END) == 0) {
+            const long size = std::ftell(f.get());
+            const std::int64_t need = lineBytes * (static_cast<std::int64_t>(height) - 1) +
+                                      (static_cast<std::int64_t>(depth) * width + 7) / 8;
+            if (size >= at && size - at < need) {
+                const std::int64_t row = (size - at) / lineBytes + 1;
+                RAS_drv_Refuse("damaged Sun raster file: it is cut short, its pixels end in row %lld of %u",
+                               static_cast<long long>(row), static_cast<unsigned>(height));
+                return -1;
+            }
+            if (std::fseek(f.get(), at, SEEK_SET) != 0) return -1;
+        }
+    }
     d.pixels.assign(static_cast<std::size_t>(bytes), 0);
     std::vector<std::uint8_t> line(static_cast<std::size_t>(lineBytes), 0);
+    // The last line may leave out its padding to 16 bits; no line may end
+    // before its pixels.
+    const std::int64_t pixelBytes = (static_cast<std::int64_t>(depth) * width + 7) / 8;
     SunRun run;
     for (std::uint32_t r = 0; r < height; ++r) {
         std::fill(line.begin(), line.end(), 0);
-        bool last = false;
-        if (type == kTypeByteEncoded) {
-            last = RAS_sun_ReadRle(line.data(), static_cast<std::int32_t>(lineBytes), f.get(), r == 0, run) < lineBytes;
-        } else if (std::fread(line.data(), 1, line.size(), f.get()) != line.size() && r + 1 < height) {
+        std::int64_t got = 0;
+        if (type == kTypeByteEncoded) got = RAS_sun_ReadRle(line.data(), static_cast<std::int32_t>(lineBytes), f.get(), r == 0, run);
+        else got = static_cast<std::int64_t>(std::fread(line.data(), 1, line.size(), f.get()));
+        if (got < (r + 1 < height ? lineBytes : pixelBytes)) {
+            RAS_drv_Refuse("damaged Sun raster file: it is cut short, its pixels end in row %u of %u",
+                           static_cast<unsigned>(r + 1), static_cast<unsigned>(height));
             RAS_buf_Release(d);
             return -1;
         }
         std::uint8_t* row = d.pixels.data() + static_cast<std::size_t>(r) * width;
         if (depth == 1) RAS_sun_UnpackBits(row, line.data(), d.width);
         else std::memcpy(row, line.data(), width);
-        if (last) break;
     }
     d.bitsPerPixel = 8;
     return 0;

@@ -140,8 +140,8 @@ void storedAt(std::uint16_t orientation, std::int64_t fw, std::int64_t fh, std::
 
 // Reads every scanline of the open file and keeps the rows of the upright
 // picture in d.pixels, packed at the file's depth (most significant bits
-// first). A scanline that cannot be read gives pixels of 0. false when the
-// image is larger than the pixel limit.
+// first; a depth that divides a byte). false when the image is larger than
+// the pixel limit or a scanline cannot be read (with the refusal's reason).
 bool readUpright(TIFF* t, std::uint16_t orientation, std::int64_t fw, std::int64_t fh, int bits, ImageDescriptor& d) {
     const std::int64_t vw = d.width, vh = d.height;
     const std::int64_t stride = (vw * bits + 7) / 8;
@@ -152,7 +152,11 @@ bool readUpright(TIFF* t, std::uint16_t orientation, std::int64_t fw, std::int64
     std::vector<std::uint8_t> scan(static_cast<std::size_t>(line), 0);
     const unsigned mask = (1u << bits) - 1;
     for (std::int64_t y = 0; y < fh; ++y) {
-        if (TIFFReadScanline(t, scan.data(), static_cast<std::uint32_t>(y), 0) != 1) continue;
+        if (TIFFReadScanline(t, scan.data(), static_cast<std::uint32_t>(y), 0) != 1) {
+            RAS_drv_Refuse("damaged TIFF file: row %lld of %lld cannot be read", static_cast<long long>(y + 1),
+                           static_cast<long long>(fh));
+            return false;
+        }
         std::uint8_t* row = stored.data() + y * fw;
         for (std::int64_t x = 0; x < fw; ++x) {
             const std::int64_t bit = x * bits;
@@ -177,6 +181,30 @@ const char* orientationText(std::uint16_t o, char* buf, std::size_t n) {
     if (o >= 1 && o <= 8) return names[o - 1];
     std::snprintf(buf, n, "orientation %u", static_cast<unsigned>(o));
     return buf;
+}
+
+// Whether every strip the directory names lies inside the file: a file cut
+// short keeps its directory (written first by most writers) but loses the
+// strips after the cut. false with the refusal's reason.
+bool stripsInside(TIFF* t) {
+    const toff_t size = RAS_tiff_SizeProc(TIFFClientdata(t));
+    const std::uint32_t strips = TIFFNumberOfStrips(t);
+    const toff_t* offsets = nullptr;
+    const toff_t* counts = nullptr;
+    if (strips == 0 || !TIFFGetField(t, TIFFTAG_STRIPOFFSETS, &offsets) ||
+        !TIFFGetField(t, TIFFTAG_STRIPBYTECOUNTS, &counts) || !offsets || !counts) {
+        RAS_drv_Refuse("damaged TIFF file: it names no strips of pixels");
+        return false;
+    }
+    for (std::uint32_t i = 0; i < strips; ++i) {
+        if (offsets[i] > size || counts[i] > size - offsets[i]) {
+            RAS_drv_Refuse("damaged TIFF file: strip %u of %u runs past the end of the file (%llu bytes)",
+                           static_cast<unsigned>(i + 1), static_cast<unsigned>(strips),
+                           static_cast<unsigned long long>(size));
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -325,12 +353,18 @@ std::int32_t RAS_tiff_Read(const char* name, std::uint8_t readPixels, ImageDescr
     RAS_drv_Begin(d, nullptr);
     TIFF* t = RAS_tiff_OpenFile(name, "r");
     d.tiff = t;
-    if (!t) return -1;
+    if (!t) {
+        RAS_drv_Refuse("damaged TIFF file: its first directory cannot be read");
+        return -1;
+    }
     if (TIFFIsTiled(t)) {
         RAS_drv_Refuse("tiled TIFF: only TIFF images stored in strips can be placed");
         return -2;
     }
-    if (!TIFFSetDirectory(t, 0)) return -1;
+    if (!TIFFSetDirectory(t, 0)) {
+        RAS_drv_Refuse("damaged TIFF file: its first directory cannot be read");
+        return -1;
+    }
     RAS_drv_SetText(d.formatName, kFormatName);
     if (name) std::strncpy(d.fileName, name, kImageNameChars - 1);
     d.reserved = 0;
@@ -372,8 +406,9 @@ std::int32_t RAS_tiff_Read(const char* name, std::uint8_t readPixels, ImageDescr
     TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric);
     d.photometric = photometric;
     if (samples > 1) {
-        RAS_drv_Refuse("%d-bit %s TIFF of %u samples per pixel: only images of one sample per pixel can be placed",
-                       bits * samples, photometricKind(photometric), static_cast<unsigned>(samples));
+        RAS_drv_Refuse("%lld-bit %s TIFF of %u samples per pixel: only images of one sample per pixel can be placed",
+                       static_cast<long long>(bits) * samples, photometricKind(photometric),
+                       static_cast<unsigned>(samples));
         return 1;
     }
     if (bits > 8) {
@@ -381,7 +416,18 @@ std::int32_t RAS_tiff_Read(const char* name, std::uint8_t readPixels, ImageDescr
                        static_cast<unsigned>(bits), photometricKind(photometric));
         return 1;
     }
-    if (bits == 0) return -1;
+    if (bits == 0) {
+        RAS_drv_Refuse("damaged TIFF file: 0 bits per sample");
+        return -1;
+    }
+    // Samples of 3, 5, 6 or 7 bits straddle the bytes of a row; the rows are
+    // taken a byte at a time.
+    if (bits != 1 && bits != 2 && bits != 4 && bits != 8) {
+        RAS_drv_Refuse("%u-bit %s TIFF: only images of 1, 2, 4 or 8 bits per sample can be placed",
+                       static_cast<unsigned>(bits), photometricKind(photometric));
+        return 1;
+    }
+    if (!stripsInside(t)) return -1;
     RAS_drv_SetText(d.colourKind, photometricText(photometric, text, sizeof text));
 
     std::uint16_t orientation = 0;

@@ -85,7 +85,11 @@ std::int32_t RAS_xwd_Read(const char* name, std::uint8_t readPixels, ImageDescri
     }
     for (std::int32_t i = 0; i < colours; ++i) {
         std::uint8_t e[kColourEntryBytes];
-        if (std::fread(e, 1, sizeof e, f.get()) != sizeof e) return -1;
+        if (std::fread(e, 1, sizeof e, f.get()) != sizeof e) {
+            RAS_drv_Refuse("damaged X window dump: it is cut short, its colour entries end after %d of %d",
+                           static_cast<int>(i), static_cast<int>(colours));
+            return -1;
+        }
         const std::int32_t pixel = be32(e);
         if (pixel < 0 || pixel > 255) continue;  // the palette has 256 entries
         d.red[pixel] = e[4];
@@ -102,9 +106,29 @@ std::int32_t RAS_xwd_Read(const char* name, std::uint8_t readPixels, ImageDescri
     if (!readPixels) return 0;
     const std::int64_t bytes = static_cast<std::int64_t>(bpl) * height;
     if (!RAS_drv_WithinLimit(bytes)) return -1;
+    // Measured against the file before the picture is made.
+    const long at = std::ftell(f.get());
+    if (at >= 0 && std::fseek(f.get(), 0, SEEK_END) == 0) {
+        const long size = std::ftell(f.get());
+        if (size >= at && size - at < bytes) {
+            const long long got = size - at;
+            RAS_drv_Refuse("damaged X window dump: it is cut short, its pixels end in row %lld of %d (%lld of %lld bytes)",
+                           got / bpl + 1, height, got, static_cast<long long>(bytes));
+            return -1;
+        }
+        if (std::fseek(f.get(), at, SEEK_SET) != 0) return -1;
+    }
     d.pixels.assign(static_cast<std::size_t>(bytes), 0);
-    // Rows the file does not hold stay 0.
-    (void)std::fread(d.pixels.data(), 1, d.pixels.size(), f.get());
+    // Every row whole: a short read would leave black rows, shifted where a
+    // line ends early.
+    const std::size_t got = std::fread(d.pixels.data(), 1, d.pixels.size(), f.get());
+    if (got != d.pixels.size()) {
+        RAS_drv_Refuse("damaged X window dump: it is cut short, its pixels end in row %lld of %d (%lld of %lld bytes)",
+                       static_cast<long long>(got / static_cast<std::size_t>(bpl)) + 1, height,
+                       static_cast<long long>(got), static_cast<long long>(d.pixels.size()));
+        RAS_buf_Release(d);
+        return -1;
+    }
     // Rows are delivered with their leftmost pixel in the high bits of a byte.
     const bool lowFirst = bits == 1 ? bitOrder == kLsbFirst : bits < 8 && byteOrder == kLsbFirst;
     if (lowFirst)

@@ -1,3 +1,5 @@
+// session/form.cpp — the system defaults form: its frame, its pages, their fill and item
+// routines, validation, saving and the ways of leaving it.
 #include "session/form.h"
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include "common/event.h"
 #include "defaults/file.h"
 #include "defaults/install.h"
+#include "defaults/status.h"
 #include "display/draw.h"
 #include "display/view.h"
 #include "display/win.h"
@@ -96,10 +99,6 @@ std::int32_t ChoiceValue(std::int32_t key) {
     return v;
 }
 
-void Register(std::int32_t key) {
-    if (UIT_panel_FindItem(Page(), key) == nullptr) return;
-    if (F.numbers.size() < static_cast<std::size_t>(kDefaultsNumberItems)) F.numbers.push_back(key);
-}
 
 void EditFirst() {
     if (!F.numbers.empty()) UIT_panel_EditItem(Page(), F.numbers.front());
@@ -141,9 +140,36 @@ void ReadNumber(std::int32_t key, Set set) {
     EditNext(key);
 }
 
+}  // namespace
+
+void UIT_form_RegisterNumber(std::int32_t key) {
+    if (UIT_panel_FindItem(Page(), key) == nullptr) return;
+    if (F.numbers.size() < static_cast<std::size_t>(kDefaultsNumberItems)) F.numbers.push_back(key);
+}
+
+void UIT_form_ClearNumbers() { F.numbers.clear(); }
+
+std::int32_t UIT_form_ReadReal(std::int32_t key, float& value) {
+    std::int32_t r = -1;
+    ReadNumber(key, [&](float v) {
+        value = v;
+        r = 0;
+    });
+    return r;
+}
+
+std::int32_t UIT_form_ReadInteger(std::int32_t key, std::int32_t& value) {
+    std::int32_t r = -1;
+    ReadNumber(key, [&](float v) {
+        value = static_cast<std::int32_t>(std::lround(v));
+        r = 0;
+    });
+    return r;
+}
+
 // A text item into a field of width bytes (at most width - 1 characters):
 // a longer text is refused with a message and the field keeps its value.
-bool ReadText(std::int32_t key, char* field, std::size_t width, std::size_t limit = 0) {
+bool UIT_form_ReadText(std::int32_t key, char* field, std::size_t width, std::size_t limit) {
     const std::string t = Text(key);
     const std::size_t most = limit ? std::min(limit, width - 1) : width - 1;
     if (t.size() > most) {
@@ -160,19 +186,19 @@ bool ReadText(std::int32_t key, char* field, std::size_t width, std::size_t limi
     return true;
 }
 
-void ReadLetter(std::int32_t key, char& field) {
+static void ReadLetter(std::int32_t key, char& field) {
     const std::string t = Text(key);
     field = t.empty() ? '0' : static_cast<char>(std::toupper(static_cast<unsigned char>(t[0])));
     F.changed = true;
     EditNext(key);
 }
 
-std::string Letter(char c) { return c ? std::string(1, c) : std::string(); }
+static std::string Letter(char c) { return c ? std::string(1, c) : std::string(); }
 
 // --- page 1: files and drawing identifiers -------------------------------------------
 
-void FillFiles() {
-    F.numbers.clear();
+void UIT_form_FillFilesPage() {
+    UIT_form_ClearNumbers();
     SetText(100, Field(W.raster_path, sizeof W.raster_path));
     SetText(101, Letter(W.drawing_drive));
     SetText(102, Letter(W.symbol_drive));
@@ -182,21 +208,21 @@ void FillFiles() {
     SetText(104, UIT_form_FormatDrawingIdFields(W));
     SetText(105, Field(W.drawing_id_set_field, sizeof W.drawing_id_set_field));
     SetText(108, Field(W.fkb_port, sizeof W.fkb_port));
-    for (std::int32_t k : {100, 101, 102, 103, 113, 114, 104, 105, 108}) Register(k);
+    for (std::int32_t k : {100, 101, 102, 103, 113, 114, 104, 105, 108}) UIT_form_RegisterNumber(k);
     EditFirst();
 }
 
-std::int32_t FilesItem(std::int32_t key) {
+std::int32_t UIT_form_FilesItem(std::int32_t key) {
     switch (key) {
-    case 100: ReadText(key, W.raster_path, sizeof W.raster_path); break;
+    case 100: UIT_form_ReadText(key, W.raster_path, sizeof W.raster_path); break;
     case 101: ReadLetter(key, W.drawing_drive); break;
     case 102: ReadLetter(key, W.symbol_drive); break;
     case 103:
         ReadLetter(key, W.standard_drive);
         W.standard_drive_end = 0;
         break;
-    case 113: ReadText(key, W.standard_drive_part2, sizeof W.standard_drive_part2, 4); break;
-    case 114: ReadText(key, W.standard_drive_part3, sizeof W.standard_drive_part3, 6); break;
+    case 113: UIT_form_ReadText(key, W.standard_drive_part2, sizeof W.standard_drive_part2, 4); break;
+    case 114: UIT_form_ReadText(key, W.standard_drive_part3, sizeof W.standard_drive_part3, 6); break;
     case 104: {
         std::string error;
         if (UIT_form_ParseDrawingIdFields(Text(key).c_str(), W, error) != 0) {
@@ -210,8 +236,8 @@ std::int32_t FilesItem(std::int32_t key) {
         }
         break;
     }
-    case 105: ReadText(key, W.drawing_id_set_field, sizeof W.drawing_id_set_field); break;
-    case 108: ReadText(key, W.fkb_port, sizeof W.fkb_port); break;
+    case 105: UIT_form_ReadText(key, W.drawing_id_set_field, sizeof W.drawing_id_set_field); break;
+    case 108: UIT_form_ReadText(key, W.fkb_port, sizeof W.fkb_port); break;
     default: return -1;
     }
     return 0;
@@ -219,7 +245,7 @@ std::int32_t FilesItem(std::int32_t key) {
 
 // --- page 2: display and input -----------------------------------------------------
 
-bool LayoutFilesExist() {
+static bool LayoutFilesExist() {
     for (const char* name : {"kvlaysid", "kvlayrow"}) {
         if (UIT_desc_OpenFile(DESC_PLACE_INTERFACE, name, 0) != 0) return false;
         UIT_desc_CloseFile();
@@ -227,8 +253,8 @@ bool LayoutFilesExist() {
     return true;
 }
 
-void FillDisplay() {
-    F.numbers.clear();
+void UIT_form_FillDisplayPage() {
+    UIT_form_ClearNumbers();
     if (!EditorMode())
         for (std::int32_t k : {127, 130, 133, 134, 141, 142, 150, 151}) UIT_panel_DeleteItem(Page(), k);
     if (!EditorMode() || !LayoutFilesExist()) UIT_panel_DeleteItem(Page(), 125);
@@ -256,22 +282,22 @@ void FillDisplay() {
     for (int b = 0; b < 3; ++b) SetToggle(161 + b, (W.message_line_mask & (1 << b)) != 0);
     for (int b = 0; b < 7; ++b) SetToggle(171 + b, (W.command_bar_mask & (1 << b)) != 0);
     SetToggle(178, (W.command_bar_mask & 127) == 127);
-    for (std::int32_t k : {130, 133, 141, 142}) Register(k);
+    for (std::int32_t k : {130, 133, 141, 142}) UIT_form_RegisterNumber(k);
     EditFirst();
 }
 
-std::int32_t DisplayItem(std::int32_t key) {
+std::int32_t UIT_form_DisplayItem(std::int32_t key) {
     switch (key) {
     case 125: W.fkb_sidebar_format = static_cast<char>(ChoiceValue(key)); F.changed = true; break;
     case 126: W.fkb_sidebar_placement = static_cast<char>(ChoiceValue(key)); F.changed = true; break;
     case 127: UIT_form_OpenCustomize(F.formId, 1); break;
-    case 130: ReadNumber(key, [](float v) { W.mousebuttons = static_cast<std::int32_t>(std::lround(v)); }); break;
-    case 133: ReadNumber(key, [](float v) { W.selection_proximity = v; }); break;
+    case 130: UIT_form_ReadInteger(key, W.mousebuttons); break;
+    case 133: UIT_form_ReadReal(key, W.selection_proximity); break;
     case 134: W.cursor_style = ChoiceValue(key); F.changed = true; break;
     case 135: W.fullscreen_cursor = Toggle(key) ? 1 : 0; F.changed = true; break;
     case 140: W.performance = Toggle(key) ? 1 : 0; F.changed = true; break;
-    case 141: ReadNumber(key, [](float v) { W.display_height = v; }); break;
-    case 142: ReadNumber(key, [](float v) { W.display_width = v; }); break;
+    case 141: UIT_form_ReadReal(key, W.display_height); break;
+    case 142: UIT_form_ReadReal(key, W.display_width); break;
     case 151: {
         char name[64] = {};
         if (UIT_panel_GetChoice(Page(), key, name, sizeof name, nullptr) >= 0) {
@@ -309,14 +335,14 @@ std::int32_t DisplayItem(std::int32_t key) {
 
 // --- page 3: units and model --------------------------------------------------------
 
-std::int32_t UnitRadio(float upi) {
+static std::int32_t UnitRadio(float upi) {
     for (int i = 0; i < 5; ++i)
         if (std::fabs(upi - kUnitFactors[i]) <= kUnitTolerance * std::max(1.0f, kUnitFactors[i])) return 200 + i;
     return 205;
 }
 
-void FillUnits() {
-    F.numbers.clear();
+void UIT_form_FillUnitsPage() {
+    UIT_form_ClearNumbers();
     if (!EditorMode())
         for (std::int32_t k : {208, 224, 225, 226}) UIT_panel_DeleteItem(Page(), k);
     SetToggle(UnitRadio(W.upi), true);
@@ -329,11 +355,11 @@ void FillUnits() {
     SetToggle(224, W.erase_across_views != 0);
     SetToggle(225, W.overlay_mode != 0);
     SetToggle(226, W.copy_across_views != 0);
-    for (std::int32_t k : {206, 207, 222}) Register(k);
+    for (std::int32_t k : {206, 207, 222}) UIT_form_RegisterNumber(k);
     EditFirst();
 }
 
-std::int32_t UnitsItem(std::int32_t key) {
+std::int32_t UIT_form_UnitsItem(std::int32_t key) {
     if (key >= 200 && key <= 205) {
         F.changed = true;
         F.unitsChanged = true;
@@ -348,20 +374,20 @@ std::int32_t UnitsItem(std::int32_t key) {
     }
     switch (key) {
     case 206:
-        ReadNumber(key, [](float v) {
+        if (float v = 0; UIT_form_ReadReal(key, v) == 0) {
             W.upi = v;
             W.units_code = static_cast<std::int16_t>(UnitRadio(v) - 199);
             F.unitsChanged = true;
-        });
+        }
         if (F.pending != key) UIT_form_RescaleUnits();
         break;
     case 207:
-        ReadNumber(key, [](float v) { W.max_model_size = static_cast<std::uint16_t>(std::lround(v)); });
+        if (std::int32_t v = 0; UIT_form_ReadInteger(key, v) == 0) W.max_model_size = static_cast<std::uint16_t>(v);
         break;
     case 208: W.mainframe_compat = Toggle(key) ? 1 : 0; F.changed = true; break;
     case 221: W.show_text_on_callpage = Toggle(key) ? 1 : 0; F.changed = true; break;
     case 222:
-        ReadNumber(key, [](float v) { W.max_external_model_count = static_cast<std::int32_t>(std::lround(v)); });
+        UIT_form_ReadInteger(key, W.max_external_model_count);
         break;
     case 223: W.offset_ellipse = Toggle(key) ? 1 : 0; F.changed = true; break;
     case 224: W.erase_across_views = Toggle(key) ? 1 : 0; F.changed = true; break;
@@ -374,20 +400,20 @@ std::int32_t UnitsItem(std::int32_t key) {
 
 // --- page 4: paths --------------------------------------------------------------------
 
-void FillPaths() {
-    F.numbers.clear();
+void UIT_form_FillPathsPage() {
+    UIT_form_ClearNumbers();
     SetText(300, Field(W.access_path, sizeof W.access_path));
     SetText(301, Field(W.access_list, sizeof W.access_list));
     SetNumber(302, W.access_memory);
     UIT_panel_EnableItem(Page(), 302, 0);
-    for (std::int32_t k : {300, 301}) Register(k);
+    for (std::int32_t k : {300, 301}) UIT_form_RegisterNumber(k);
     EditFirst();
 }
 
-std::int32_t PathsItem(std::int32_t key) {
+std::int32_t UIT_form_PathsItem(std::int32_t key) {
     switch (key) {
-    case 300: ReadText(key, W.access_path, sizeof W.access_path); break;
-    case 301: ReadText(key, W.access_list, sizeof W.access_list); break;
+    case 300: UIT_form_ReadText(key, W.access_path, sizeof W.access_path); break;
+    case 301: UIT_form_ReadText(key, W.access_list, sizeof W.access_list); break;
     case 302: break;  // shown only
     default: return -1;
     }
@@ -401,7 +427,7 @@ constexpr std::int16_t kEndCodes[9] = {0, 1, 9, 11, 3, 14, 13, 17, 15};
 constexpr std::int16_t kGapCodes[3] = {4, 5, 6};
 constexpr std::int16_t kLengthFormats[3] = {0, 2, 1};
 
-float* DimLength(std::int32_t key) {
+static float* DimLength(std::int32_t key) {
     switch (key) {
     case 619: return &W.dim_base_space;
     case 620: return &W.dim_dot_radius;
@@ -414,8 +440,8 @@ float* DimLength(std::int32_t key) {
     }
 }
 
-void FillDimensions() {
-    F.numbers.clear();
+void UIT_form_FillDimensionsPage() {
+    UIT_form_ClearNumbers();
     const std::int16_t s = W.dim_standard;
     SetToggle(s == 1 ? 600 : s == 2 ? 601 : (s == 3 || s == 4) ? 602 : s == 5 ? 603 : 604, true);
     std::int32_t end = 613;
@@ -431,11 +457,11 @@ void FillDimensions() {
     SetToggle(W.dim_angle_format == 3 ? 630 : 629, true);
     SetToggle(631, W.dim_leading_zero != 0);
     SetToggle(632, W.dim_trailing_zero != 0);
-    for (std::int32_t k : {617, 618, 619, 620, 621, 622, 623, 624, 625}) Register(k);
+    for (std::int32_t k : {617, 618, 619, 620, 621, 622, 623, 624, 625}) UIT_form_RegisterNumber(k);
     EditFirst();
 }
 
-std::int32_t DimensionsItem(std::int32_t key) {
+std::int32_t UIT_form_DimensionsItem(std::int32_t key) {
     if (key >= 600 && key <= 604) {
         W.dim_standard = kStandardCodes[key - 600];
     } else if (key >= 605 && key <= 613) {
@@ -456,9 +482,14 @@ std::int32_t DimensionsItem(std::int32_t key) {
     } else if (key == 632) {
         W.dim_trailing_zero = Toggle(key) ? 1 : 0;
     } else if (key == 617) {
-        // A fraction mark chooses the length format: '\' COMPACT, another SLASH.
+        // A fraction mark (any character of the text that is no digit, sign
+        // or blank) chooses the length format: '\' COMPACT, another SLASH.
         std::string t = Text(key);
-        const std::size_t mark = t.find_first_of("\\/");
+        std::size_t mark = std::string::npos;
+        for (std::size_t i = 0; i < t.size() && mark == std::string::npos; ++i) {
+            const unsigned char c = static_cast<unsigned char>(t[i]);
+            if (!std::isdigit(c) && c != ' ' && c != '+' && c != '-') mark = i;
+        }
         if (mark != std::string::npos) {
             const bool compact = t[mark] == '\\';
             W.dim_length_format = compact ? 2 : 1;
@@ -471,10 +502,10 @@ std::int32_t DimensionsItem(std::int32_t key) {
         EditNext(key);
         return 0;
     } else if (key == 618) {
-        ReadNumber(key, [](float v) { W.dim_angle_precision = static_cast<std::int16_t>(std::lround(v)); });
+        if (std::int32_t v = 0; UIT_form_ReadInteger(key, v) == 0) W.dim_angle_precision = static_cast<std::int16_t>(v);
         return 0;
     } else if (float* f = DimLength(key)) {
-        ReadNumber(key, [f](float v) { *f = v; });
+        UIT_form_ReadReal(key, *f);
         return 0;
     } else {
         return -1;
@@ -487,7 +518,7 @@ std::int32_t DimensionsItem(std::int32_t key) {
 
 constexpr const char* kMarkers[6] = {"*", "X", "+", "O", "@", "[]"};
 
-float* SizeLength(std::int32_t key) {
+static float* SizeLength(std::int32_t key) {
     switch (key) {
     case 401: return &W.curve_quality;
     case 402: return &W.grid_spacing;
@@ -506,20 +537,20 @@ float* SizeLength(std::int32_t key) {
     }
 }
 
-std::int32_t MarkerValue(const char* field) {
+static std::int32_t MarkerValue(const char* field) {
     for (int i = 0; i < 6; ++i)
         if (std::strncmp(field, kMarkers[i], 3) == 0) return 424 + i;
     return 424;
 }
 
-void StoreMarker(char* field, std::int32_t value) {
+static void StoreMarker(char* field, std::int32_t value) {
     if (value < 424 || value > 429) return;
     std::memset(field, 0, 3);
     std::memcpy(field, kMarkers[value - 424], std::strlen(kMarkers[value - 424]));
 }
 
-void FillSizes() {
-    F.numbers.clear();
+void UIT_form_FillSizesPage() {
+    UIT_form_ClearNumbers();
     SetToggle(400, W.view_convention == 1);
     for (std::int32_t k : {401, 402, 403, 404, 405, 406, 407, 408, 409, 410, 412, 423, 430})
         if (const float* f = SizeLength(k)) SetNumber(k, *f);
@@ -528,18 +559,18 @@ void FillSizes() {
     SelectValue(422, MarkerValue(W.point_type));
     SelectValue(437, MarkerValue(W.grid_type));
     SetToggle(441, W.display_arrow_scale != 0);
-    for (std::int32_t k : {401, 402, 403, 404, 405, 406, 407, 408, 409, 410, 411, 412, 423, 430}) Register(k);
+    for (std::int32_t k : {401, 402, 403, 404, 405, 406, 407, 408, 409, 410, 411, 412, 423, 430}) UIT_form_RegisterNumber(k);
     EditFirst();
 }
 
-std::int32_t SizesItem(std::int32_t key) {
+std::int32_t UIT_form_SizesItem(std::int32_t key) {
     if (float* f = SizeLength(key)) {
-        ReadNumber(key, [f](float v) { *f = v; });
+        UIT_form_ReadReal(key, *f);
         return 0;
     }
     switch (key) {
     case 400: W.view_convention = Toggle(key) ? 1 : 3; break;
-    case 411: ReadNumber(key, [](float v) { W.text_box_limit = static_cast<std::int32_t>(std::lround(v)); }); return 0;
+    case 411: UIT_form_ReadInteger(key, W.text_box_limit); return 0;
     case 413: W.box_display = Toggle(key) ? 1 : 0; break;
     case 422: StoreMarker(W.point_type, ChoiceValue(key)); break;
     case 437: StoreMarker(W.grid_type, ChoiceValue(key)); break;
@@ -552,22 +583,22 @@ std::int32_t SizesItem(std::int32_t key) {
 
 // --- page 7: plotting -------------------------------------------------------------------
 
-void FillPlot() {
-    F.numbers.clear();
+void UIT_form_FillPlotPage() {
+    UIT_form_ClearNumbers();
     if (!EditorMode()) UIT_panel_DeleteItem(Page(), 510);
     SetText(500, Letter(W.plot_format_drive));
     SetText(501, Field(W.plot_format_group, sizeof W.plot_format_group));
     SetText(502, Field(W.plot_format_user, sizeof W.plot_format_user));
     SetToggle(503, W.arrow_scale_mode != 0);
-    for (std::int32_t k : {500, 501, 502}) Register(k);
+    for (std::int32_t k : {500, 501, 502}) UIT_form_RegisterNumber(k);
     EditFirst();
 }
 
-std::int32_t PlotItem(std::int32_t key) {
+std::int32_t UIT_form_PlotItem(std::int32_t key) {
     switch (key) {
     case 500: ReadLetter(key, W.plot_format_drive); break;
-    case 501: ReadText(key, W.plot_format_group, sizeof W.plot_format_group); break;
-    case 502: ReadText(key, W.plot_format_user, sizeof W.plot_format_user); break;
+    case 501: UIT_form_ReadText(key, W.plot_format_group, sizeof W.plot_format_group); break;
+    case 502: UIT_form_ReadText(key, W.plot_format_user, sizeof W.plot_format_user); break;
     case 503: W.arrow_scale_mode = Toggle(key) ? 1 : 0; F.changed = true; break;
     case 510:
         if (SES_services().plotForm) SES_services().plotForm(nullptr, 7);
@@ -579,20 +610,22 @@ std::int32_t PlotItem(std::int32_t key) {
 
 // --- page 9: input test -------------------------------------------------------------
 
-void FillInput() { F.numbers.clear(); }
-std::int32_t InputItem(std::int32_t) { return 0; }
+void UIT_form_FillInputPage() { UIT_form_ClearNumbers(); }
+std::int32_t UIT_form_InputItem(std::int32_t) { return 0; }
+
+namespace {
 
 const PageInfo kPages[kDefaultsPages] = {
     {"", 0, nullptr, nullptr},
-    {"Files and drawing identifiers", kDefaultsHelpContext + 1, FillFiles, FilesItem},
-    {"Display and input", kDefaultsHelpContext + 2, FillDisplay, DisplayItem},
-    {"Units and model", kDefaultsHelpContext + 3, FillUnits, UnitsItem},
-    {"Paths", kDefaultsHelpContext + 4, FillPaths, PathsItem},
-    {"Dimensions", kDefaultsHelpContext + 5, FillDimensions, DimensionsItem},
-    {"Drafting sizes", kDefaultsHelpContext + 6, FillSizes, SizesItem},
-    {"Plotting", kDefaultsHelpContext + 7, FillPlot, PlotItem},
+    {"Files and drawing identifiers", kDefaultsHelpContext + 1, UIT_form_FillFilesPage, UIT_form_FilesItem},
+    {"Display and input", kDefaultsHelpContext + 2, UIT_form_FillDisplayPage, UIT_form_DisplayItem},
+    {"Units and model", kDefaultsHelpContext + 3, UIT_form_FillUnitsPage, UIT_form_UnitsItem},
+    {"Paths", kDefaultsHelpContext + 4, UIT_form_FillPathsPage, UIT_form_PathsItem},
+    {"Dimensions", kDefaultsHelpContext + 5, UIT_form_FillDimensionsPage, UIT_form_DimensionsItem},
+    {"Drafting sizes", kDefaultsHelpContext + 6, UIT_form_FillSizesPage, UIT_form_SizesItem},
+    {"Plotting", kDefaultsHelpContext + 7, UIT_form_FillPlotPage, UIT_form_PlotItem},
     {"", 0, nullptr, nullptr},
-    {"Input test", kDefaultsHelpContext + 9, FillInput, InputItem},
+    {"Input test", kDefaultsHelpContext + 9, UIT_form_FillInputPage, UIT_form_InputItem},
 };
 
 void SetVisible(std::int32_t id, std::uint8_t on) {
@@ -600,8 +633,9 @@ void SetVisible(std::int32_t id, std::uint8_t on) {
     UIT_obj_SetAttributes(id, 1, &a);
 }
 
-// Makes page n's panel in a window of its own over the page area.
-bool MakePage(std::int32_t n) {
+}  // namespace
+
+bool UIT_form_DefaultsMakePage(std::int32_t n) {
     DefaultsPage& p = F.pages[n];
     const PanelItem* area = UIT_panel_FindItem(F.frame.get(), dfkey::pageArea);
     if (!area) return false;
@@ -616,6 +650,8 @@ bool MakePage(std::int32_t n) {
     if (UIT_panel_FindItem(F.frame.get(), dfkey::hint)) p.panel->hintKey = 0;
     return true;
 }
+
+namespace {
 
 void EnableClose() { UIT_panel_EnableItem(F.frame.get(), dfkey::close, F.changed ? 0 : 1); }
 
@@ -779,7 +815,7 @@ void UIT_form_DefaultsSelectPage(std::int32_t n) {
     }
     F.current = n;
     DefaultsPage& p = F.pages[n];
-    if (!p.panel && !MakePage(n)) return;
+    if (!p.panel && !UIT_form_DefaultsMakePage(n)) return;
     SetVisible(p.window, 1);
     UIT_panel_SetItemText(F.frame.get(), dfkey::pageTitle, kPages[n].title);
     UIT_form_DefaultsMessage("");
@@ -814,18 +850,31 @@ std::int32_t UIT_form_DefaultsValidate() {
 
 std::int32_t UIT_form_DefaultsSave() {
     if (UIT_form_DefaultsValidate() != 0) return -1;
-    // The per-user file is written: the installation's shipped one is not the user's.
-    std::string target = UIT_form_UserDefaultsPath();
-    if (target.empty()) target = F.path;
+    // The defaults file is found as it is read, the user's own first (the
+    // installation's shipped one is not the user's): the user's file is
+    // made, empty, when there is none yet, so that the search finds it.
+    const std::string user = UIT_form_UserDefaultsPath();
     char path[256] = {};
-    std::snprintf(path, sizeof path, "%s", target.c_str());
+    std::snprintf(path, sizeof path, "%s", user.empty() ? F.path.c_str() : user.c_str());
+    bool made = false;
     std::error_code ec;
-    const std::filesystem::path dir = std::filesystem::path(target).parent_path();
-    if (!dir.empty() && !std::filesystem::exists(dir, ec)) {
-        std::filesystem::create_directories(dir, ec);
-        std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
+    if (!user.empty() && !std::filesystem::exists(user, ec)) {
+        const std::filesystem::path dir = std::filesystem::path(user).parent_path();
+        if (!dir.empty() && !std::filesystem::exists(dir, ec)) {
+            std::filesystem::create_directories(dir, ec);
+            std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
+        }
+        made = kvdtrdv_create_file(1, DRIVE.letter, path) == 0;
+        if (!made) {
+            kvdtrdv_status_printf("Can't open ini file for writing/update %s\n", path);
+            char m[400];
+            std::snprintf(m, sizeof m, kWriteFailed, user.c_str());
+            UIT_form_DefaultsMessage(m);
+            return -1;
+        }
     }
-    if (kvdtrdv_write_defaults(1, DRIVE.letter, path, &W) != 0) {
+    if (kvdtrdv_write_defaults(0, DRIVE.letter, path, &W) != 0) {
+        if (made) std::filesystem::remove(user, ec);
         char m[400];
         std::snprintf(m, sizeof m, kWriteFailed, path);
         UIT_form_DefaultsMessage(m);
@@ -876,13 +925,29 @@ std::int32_t UIT_form_DefaultsCloseRequest(std::int32_t) {
         if (performance) GW_cmd_Send(kPerformanceCommands[DEFAULTS.performance != 0 ? 1 : 0]);
         std::uint8_t entry[kSessionEntryBytes] = {};
         SES_services().currentEntry(entry);
-        const char* id = reinterpret_cast<const char*>(entry + kSessionEntryIdOffset);
-        const std::string name(id, strnlen(id, 20));
-        if (redraw && !name.empty() && name.compare(0, std::strlen(kNoDrawingId), kNoDrawingId) != 0)
-            DSP_view_RedrawAll();
+        if (redraw && UIT_form_IsNamedDrawing(entry + kSessionEntryIdOffset)) DSP_view_RedrawAll();
     }
     F.quitRequested = false;
     return 0;
+}
+
+bool UIT_form_IsNamedDrawing(const std::uint8_t* id) {
+    // The identifier's 20 characters, a NUL read as a blank, against the
+    // fixed text blank-padded to 20.
+    char have[kIdWidthTotal], none[kIdWidthTotal];
+    std::memset(none, ' ', sizeof none);
+    std::memcpy(none, kNoDrawingId, std::strlen(kNoDrawingId));
+    bool empty = true;
+    for (int i = 0; i < kIdWidthTotal; ++i) {
+        have[i] = id[i] == 0 ? ' ' : static_cast<char>(id[i]);
+        if (have[i] != ' ') empty = false;
+    }
+    return !empty && std::memcmp(have, none, sizeof have) != 0;
+}
+
+void UIT_form_DefaultsListen(std::int32_t on) {
+    if (on) SES_input_AddListener(UIT_form_DefaultsEvent);
+    else SES_input_RemoveHandler(UIT_form_DefaultsEvent);
 }
 
 std::int32_t UIT_form_CloseDefaults() {
@@ -892,7 +957,7 @@ std::int32_t UIT_form_CloseDefaults() {
     UIT_form_DefaultsValidate();
     F.pending = F.refused = 0;
     if (!EditorMode()) UIT_panel_EndEdit(Page());
-    SES_input_RemoveHandler(UIT_form_DefaultsEvent);
+    UIT_form_DefaultsListen(0);
     if (F.current > 0 && F.pages[F.current].window >= 0) SetVisible(F.pages[F.current].window, 0);
     // The panels go first, while their windows are there: freeing a panel
     // selects its window, and a window selected after it was released is

@@ -12,6 +12,7 @@
 // title, 23 message line, 30 the page area, 10020 the hint line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -98,6 +99,50 @@ std::string UIT_form_UnitName(float upi);
 void UIT_form_ShowInputEvent(const RawEvent& raw);
 // The current page's panel, null when none.
 Panel* UIT_form_PagePanel();
+// Makes page n's panel in a window of its own over the page area: false
+// when it cannot be made.
+bool UIT_form_DefaultsMakePage(std::int32_t n);
+// Adds (1) or removes (0) the form's event routine as an input listener.
+void UIT_form_DefaultsListen(std::int32_t on);
+
+// The numeric and text entry items of the current page, in the order they
+// are edited: a fill routine empties the list and registers its items (at
+// most 15; an item the page does not hold is left out).
+void UIT_form_RegisterNumber(std::int32_t key);
+void UIT_form_ClearNumbers();
+// A numeric item's value: 0 and the value when it lies inside the item's
+// range (the pending item cleared, the changed flag set, editing moved on
+// unless validating); -1 when it was outside (the item becomes pending) or
+// not entered, the value untouched.
+std::int32_t UIT_form_ReadReal(std::int32_t key, float& value);
+std::int32_t UIT_form_ReadInteger(std::int32_t key, std::int32_t& value);
+// A text item into a field of width bytes (at most width - 1 characters,
+// or limit when given): a longer text is refused with a message (false).
+bool UIT_form_ReadText(std::int32_t key, char* field, std::size_t width, std::size_t limit = 0);
+
+// The pages' fill routines (the working copy into the items, 0) and item
+// routines (an item's new state or value into the working copy: 0, or -1
+// when the page has no item of that key).
+void UIT_form_FillFilesPage();
+void UIT_form_FillDisplayPage();
+void UIT_form_FillUnitsPage();
+void UIT_form_FillPathsPage();
+void UIT_form_FillDimensionsPage();
+void UIT_form_FillSizesPage();
+void UIT_form_FillPlotPage();
+void UIT_form_FillInputPage();
+std::int32_t UIT_form_FilesItem(std::int32_t key);
+std::int32_t UIT_form_DisplayItem(std::int32_t key);
+std::int32_t UIT_form_UnitsItem(std::int32_t key);
+std::int32_t UIT_form_PathsItem(std::int32_t key);
+std::int32_t UIT_form_DimensionsItem(std::int32_t key);
+std::int32_t UIT_form_SizesItem(std::int32_t key);
+std::int32_t UIT_form_PlotItem(std::int32_t key);
+std::int32_t UIT_form_InputItem(std::int32_t key);
+
+// Whether a drawing identifier (20 characters, blank- or NUL-padded) names a
+// drawing: not empty, and not the fixed identifier of an unnamed one.
+bool UIT_form_IsNamedDrawing(const std::uint8_t* id);
 
 // The per-user defaults file: $XDG_CONFIG_HOME/kvdraft/kvdtr.sys (else
 // ~/.config/kvdraft/kvdtr.sys); empty when neither setting is there.

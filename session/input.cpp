@@ -339,6 +339,16 @@ void ReadSelect(const GwEvent& ev, std::int32_t code, std::int32_t value) {
 
 void ReadString(const GwEvent& ev) {
     if (RunMode != 1) DSP_busy_Stop();
+    // A typed text is characters: the program reads texts up to a NUL, so one
+    // inside would take a shorter text than the one typed (an identifier
+    // "EV\0IL,A" stored as "EV").
+    if (const std::size_t nul = ev.text.find('\0'); nul != std::string::npos) {
+        kvdtrdv_status_printf("Typed text dropped: it holds a NUL character (byte %zu of %zu); type it again.\n",
+                              nul + 1, ev.text.size());
+        RAWEVT.subKind = -1;
+        RAWEVT.kind = RAW_NONE;
+        return;
+    }
     const std::size_t n = std::min(ev.text.size(), static_cast<std::size_t>(kRawTextBytes));
     std::memcpy(RAWEVT.text, ev.text.data(), n);
     RAWEVT.text[n] = '\0';
@@ -386,8 +396,12 @@ bool ReplayedEvent(std::int32_t code, GwEvent& ev) {
                        RAWEVT.select + std::clamp(RAWEVT.selectLength, 0, kRawSelectBytes));
         return true;
     case 3:
+        // The whole recorded text, a NUL in it included, which the reading
+        // then refuses; a text of two-byte codes holds zero bytes of its own.
         ev.eventClass = GW_CLASS_STRING;
-        ev.text.assign(RAWEVT.text, strnlen(RAWEVT.text, kRawTextBytes));
+        ev.text.assign(RAWEVT.text, RAWEVT.textKind == 6
+                                        ? strnlen(RAWEVT.text, kRawTextBytes)
+                                        : static_cast<std::size_t>(std::clamp(RAWEVT.textLength, 0, kRawTextBytes)));
         return true;
     case 4:
         ev.eventClass = GW_CLASS_KEY;

@@ -90,26 +90,28 @@ void addBackReference(int m, std::uint16_t owner) {
 }
 
 // Deletes the first entry `owner` of m's back-reference list; the list keeps
-// the fewest dwords and goes when it becomes empty.
-void removeBackReference(int m, std::uint16_t owner) {
+// the fewest dwords and goes when it becomes empty. false when the list holds
+// no such entry (nothing changes).
+bool removeBackReference(int m, std::uint16_t owner) {
     const RefList l = readRefList(m);
-    if (l.r == 0) return;
+    if (l.r == 0) return false;
     int at = 0;
     for (int i = 1; i <= l.count && at == 0; ++i) {
         if (rl::entry(l.r, i) == owner) at = i;
     }
-    if (at == 0) return;
+    if (at == 0) return false;
     const int now = l.count - 1;
     if (now == 0) {
         MS_heap_FreeRecord(l.r);
         MS_dir_WriteDword(dirent::backRefDword(m), 0);
-        return;
+        return true;
     }
     MS_heap_DeleteRecordWords(l.r, 1, at);
     rl::setCount(l.r, now);
     // Shrink to the fewest dwords; a damaged list longer than that shrinks too.
     const int excess = 2 * (MS_heap_ReadWord(record::lengthWord(l.r)) - rl::fewestDwords(now));
     if (excess > 0) MS_heap_DeleteRecordWords(l.r, excess, now + 1);
+    return true;
 }
 
 }  // namespace
@@ -263,6 +265,11 @@ void MS_memb_RemoveMember(const ElementHandle& owner, const ElementHandle& membe
     if (count < 1) return;
 
     int removed = 0;
+    // A damaged list may name the member thousands of times while the
+    // member's back-references name the owner fewer times or not at all:
+    // once one removal finds none, no later one can, and the walk over the
+    // back-references is not made again (each was a walk of the whole list).
+    bool backReferences = isLive(member.number);
     for (int i = 1; i <= count;) {
         if (rl::entry(r, i) != member.number) {
             ++i;
@@ -271,7 +278,7 @@ void MS_memb_RemoveMember(const ElementHandle& owner, const ElementHandle& membe
         ++removed;
         MS_heap_DeleteRecordWords(r, 1, i);
         --count;
-        if (isLive(member.number)) removeBackReference(member.number, owner.number);
+        if (backReferences) backReferences = removeBackReference(member.number, owner.number);
     }
     if (removed == 0) return;
     status = kMemberRemoved;

@@ -19,11 +19,19 @@ AreaView areaOf(int area) {
     return {CURMODEL.dirBase, 4 * std::int64_t{CURMODEL.dirSize}};
 }
 
+// Whether the range diagnostic is written: the setting KVDRAFT_STORE_DEBUG,
+// looked up on the first range error and kept (-1 not looked up yet). A
+// damaged drawing can make millions of range errors, and a look-up for each
+// made its clean-up take half a minute.
+int g_storeDebug = -1;
+
 }  // namespace
 
+void MS_store_ResetDebugSetting() { g_storeDebug = -1; }
+
 void MS_store_RangeError(const char* accessor, std::int64_t index, int unitSize) {
-    // The look-up happens only here, on failure, so the accessors stay cheap.
-    if (!C_regist_GetKey("KVDRAFT_STORE_DEBUG")) return;
+    if (g_storeDebug < 0) g_storeDebug = C_regist_GetKey("KVDRAFT_STORE_DEBUG") ? 1 : 0;
+    if (g_storeDebug == 0) return;
     kvdtrdv_status_printf("STORE: access outside the model area\n");
     kvdtrdv_status_printf("STORE: %s index %lld, unit of %d bytes\n", accessor ? accessor : "?",
                           static_cast<long long>(index), unitSize);

@@ -11,8 +11,10 @@ inline constexpr int kTransferPiece = 16384;
 
 // Called by every accessor whose index falls outside its area. Writes three
 // diagnostic lines to the status window when the setting KVDRAFT_STORE_DEBUG
-// is set; otherwise does nothing.
+// is set; otherwise does nothing. The setting is looked up at the first
+// range error and kept until MS_store_ResetDebugSetting (tests).
 void MS_store_RangeError(const char* accessor, std::int64_t index, int unitSize);
+void MS_store_ResetDebugSetting();
 
 // The worker of the moves: 0-based byte offsets inside one area, memmove
 // semantics. A range outside the area is refused with the range diagnostic.

@@ -25,6 +25,7 @@
 #include "toolkit/smenu.h"
 #include "toolkit/tab.h"
 #include "toolkit/sbar.h"
+#include "toolkit/services.h"
 #include "toolkit/style.h"
 #include "toolkit/vbar.h"
 
@@ -111,9 +112,10 @@ void LayerField(const InterfaceObject& rec) {
 // The interface pen of colour c (0..15) of the colour table.
 std::int32_t InterfacePen(std::int32_t c) { return UIT_style_InterfacePen(c); }
 
-// Plot line width that get of code 21 reports while drawing goes to the plot
-// device; the plot layer that owns the flag is not built, so never.
-bool PlotLineWidthOverride(float&) { return false; }
+// What get of code 21 reports in place of the zoom while drawing goes to the
+// plot device: the plot's fixed line width times its scale factor, unless
+// the plot's own scale is in force (the program's plot services decide).
+bool PlotLineWidthOverride(float& width) { return UIT_services().plotZoom(width); }
 
 // The tablet's pending state is cleared before any object other than the
 // tablet window changes.

@@ -31,12 +31,12 @@ constexpr const char* kPickOn = "pick=on";
 constexpr const char* kPickOff = "pick=off";
 // A typed text starting with this stands for a "no data" answer.
 constexpr const char kNoDataText[4] = "!nd";
-// Segment names on a kept path: an instance segment is opened to reach its
-// members; a placement segment carries a modelling matrix.
-constexpr const char* kInstanceSegment = "INSTANCE";
-constexpr const char* kPlacementSegment = "PLACEMNT";
+// Segment names on a kept path (toolkit/pick.h): an instance segment is
+// opened to reach its members; a placement segment carries a modelling matrix.
+constexpr const char* kInstanceSegment = PICK_SEGMENT_INSTANCE;
+constexpr const char* kPlacementSegment = PICK_SEGMENT_PLACEMENT;
 
-constexpr std::uint8_t kWeightHighest = 255;
+constexpr std::int32_t kWeightHighest = 255;
 
 std::int16_t g_pending = -1;  // class of a press resolved by UIT_pick_Resolve, -1 none
 
@@ -63,31 +63,19 @@ std::int32_t SetSelectData(RawEvent& raw, const std::vector<std::int32_t>& path)
     return n;
 }
 
-// --- neighbours not built yet ----------------------------------------------------
-
-// Pick weight of an element by its type; the display's weight table is not
-// built yet: groups and composite curves weigh 3, everything else 128.
-std::uint8_t PickWeight(const std::int16_t attributes[kAttributeWords]) {
-    const std::int16_t type = attributes[0];
-    return type == etype::instance || type == etype::composite ? 3 : 128;
-}
+// --- what the element display and the session answer -----------------------------
 
 // Whether a pick in a view window lies in the current container of a shown
 // model (the edit commands' test, through the services).
 bool InViewContainer(const ElementHandle& h) { return UIT_services().inViewContainer(h) != 0; }
 
-// Adds the element to the picked items of the model switching; not built yet.
-void AddPickedItem(const ElementHandle&) {}
-
-// The point the element display keeps for a grid pick; not built yet.
-void GridPoint(float& x, float& y) { x = y = 0; }
-
-// The layer reports no segment names or modelling matrices yet.
-bool SegmentName(std::int32_t, std::string& name) {
-    name.clear();
-    return false;
+// The segment names on a kept path, as the element display gives them.
+std::string SegmentName(std::int32_t key) {
+    char name[9] = {};
+    UIT_services().segmentName(key, name);
+    name[8] = '\0';
+    return name;
 }
-bool SegmentMatrix(std::int32_t, float[16]) { return false; }
 
 // Number of mouse buttons of the start-up input settings (0: not given, two).
 std::int32_t MouseButtons() {
@@ -178,13 +166,17 @@ std::int32_t UIT_pick_ResolveRaw(RawEvent* raw, ElementHandle& handle, std::int1
         const std::int32_t elementKey = *el & 0xFFFFFF;
         const ElementHandle h = UIT_loc_HandleOf(elementKey);
         if (viewCase && !InViewContainer(h)) continue;
+        // The display's pick test of the element's type decides where the
+        // layer only knows that the point lies over the element's picture.
+        if (UIT_services().pickTest(h, raw->x, raw->y) == 0) continue;
         std::int16_t attributes[kAttributeWords] = {};
         std::int16_t len = 0;
         MS_attr_GetAttributes(h, attributes, len);
-        const std::int32_t weight = PickWeight(attributes);
+        const std::int32_t weight = UIT_services().pickWeight(attributes);
         if (weight <= best) continue;
         best = weight;
-        AddPickedItem(h);
+        UIT_services().addPickedItem(h, static_cast<std::uint16_t>(attributes[0]) |
+                                            static_cast<std::uint32_t>(static_cast<std::uint16_t>(attributes[1])) << 16);
         bestKey = elementKey;
         // The raw event's select data holds fewer entries than a path may
         // have: the innermost entries are kept, which is where the path walk
@@ -206,7 +198,10 @@ std::int32_t UIT_pick_ResolveRaw(RawEvent* raw, ElementHandle& handle, std::int1
     if (type == etype::grid) {
         LOCEVT.state = LOC_POINT;
         LOCEVT.gridFlag = 1;
-        GridPoint(LOCEVT.position[0], LOCEVT.position[1]);
+        float point[2] = {0, 0};
+        UIT_services().gridPoint(point);
+        LOCEVT.position[0] = point[0];
+        LOCEVT.position[1] = point[1];
         LOCEVT.position[2] = 0;
         return 1;
     }
@@ -267,25 +262,29 @@ void UIT_pick_ResolvePath(ElementHandle& handle, std::int16_t type[2], ElementHa
     if (raw == nullptr) return;
     std::vector<std::int32_t> path = SelectData(*raw);
     path.resize(std::min<std::size_t>(path.size(), static_cast<std::size_t>(std::max<std::int16_t>(LOCEVT.pathLength, 0))));
-    const auto first = std::find_if(path.begin(), path.end(),
-                                    [](std::int32_t h) { return TopByte(h) == PICK_KIND_ELEMENT; });
+    // The innermost segment that pictures an element (a member drawn inside
+    // an instance has a segment of its own there).
+    ElementHandle innermost;
+    const auto first = std::find_if(path.begin(), path.end(), [&](std::int32_t h) {
+        return UIT_services().segmentElement(h, innermost);
+    });
     if (first == path.end()) return;
     const auto firstIndex = first - path.begin();
     int opened = 0;
     for (auto i = static_cast<std::ptrdiff_t>(path.size()) - 1; i > firstIndex; --i) {
-        std::string name;
-        if (!SegmentName(path[static_cast<std::size_t>(i)], name)) continue;
+        const std::int32_t key = path[static_cast<std::size_t>(i)];
+        const std::string name = SegmentName(key);
         if (name == kInstanceSegment) {
-            GW_seg_Open(path[static_cast<std::size_t>(i)]);
+            GW_seg_Open(key);
             ++opened;
         } else if (name == kPlacementSegment) {
             float m[16];
-            if (SegmentMatrix(path[static_cast<std::size_t>(i)], m)) Multiply(m, matrix);
+            if (UIT_services().segmentMatrix(key, m)) Multiply(m, matrix);
         }
     }
     for (; opened > 0; --opened) GW_seg_Close();
 
-    handle = UIT_loc_HandleOf(*first & 0xFFFFFF);
+    handle = innermost;
     std::int16_t flag = 0;
     std::int16_t len = 0;
     MS_elem_GetType(handle, type[0], type[1], flag, len);

@@ -19,6 +19,11 @@ struct RawEvent;  // the global raw event record, session/input.h
 inline constexpr std::int32_t PICK_KIND_WINDOW = 1;   // top byte of a window handle
 inline constexpr std::int32_t PICK_KIND_ELEMENT = 4;  // top byte of an element segment
 inline constexpr int PICK_MAX_PATH = 128;             // longest selection path considered
+// The names of segments on a kept pick path that UIT_pick_ResolvePath acts
+// on: the level that holds an instance's members, and the instance's own
+// segment that carries its placement.
+inline constexpr const char* PICK_SEGMENT_INSTANCE = "INSTANCE";
+inline constexpr const char* PICK_SEGMENT_PLACEMENT = "PLACEMNT";
 
 // Resolves a device event of sub-kind 3, 4 or 5. Returns 1 when resolved (the
 // store holds state LOC_PICK or LOC_POINT), 0 otherwise (state LOC_NONE). For

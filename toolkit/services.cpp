@@ -6,6 +6,7 @@
 
 #include "common/textcfg.h"
 #include "common/types.h"
+#include "toolkit/obj.h"
 
 namespace {
 
@@ -109,6 +110,20 @@ std::int32_t noHighlight(const ElementHandle&, int) { return 0; }
 void noPickCursor(std::int32_t mode, std::int32_t& picture, const float*) {
     if (mode == 0) picture = 0;
 }
+void refreshShownWindows();
+bool noPlotZoom(float&) { return false; }
+std::int32_t sameWeight(const std::int16_t*) { return 128; }
+std::int32_t noPickTest(const ElementHandle&, float, float) { return -1; }
+void noGridPoint(float point[2]) { point[0] = point[1] = 0; }
+void notCollected(const ElementHandle&, std::uint32_t) {}
+// Without the display an element segment is one whose key has kind 4.
+bool elementOfKey(std::int32_t key, ElementHandle& h) {
+    if ((static_cast<std::uint32_t>(key) >> 24) != 4) return false;
+    h = {static_cast<std::uint16_t>((key >> 16) & 0xFF), static_cast<std::uint16_t>(key & 0xFFFF)};
+    return true;
+}
+void noSegmentName(std::int32_t, char name[9]) { name[0] = '\0'; }
+bool noSegmentMatrix(std::int32_t, float*) { return false; }
 std::int32_t noSerial(const char*) { return -1; }
 std::int32_t noRead(std::int32_t, void*, std::int32_t) { return -1; }
 std::int32_t noWrite(std::int32_t, const void*, std::int32_t) { return -1; }
@@ -142,6 +157,9 @@ void noSizeCheck(std::int32_t, float, float) {}
 void noWait(std::int16_t, std::int16_t& eventWord) { eventWord = SES_EVENT_ENDED; }
 std::int32_t noDoubleClick() { return 0; }
 
+
+// Without the display the shown windows of the drawing area are refreshed.
+void refreshShownWindows() { UIT_obj_RefreshVisible(OBJ_DRAWING_AREA); }
 
 }  // namespace
 
@@ -202,6 +220,15 @@ ToolkitServices& UIT_services() {
         .highlightTree = noHighlight,
         .showPickCursor = noPickCursor,
         .inViewContainer = [](const ElementHandle&) -> std::int16_t { return 1; },
+        .refreshToolkitWindows = refreshShownWindows,
+        .plotZoom = noPlotZoom,
+        .pickWeight = sameWeight,
+        .pickTest = noPickTest,
+        .gridPoint = noGridPoint,
+        .addPickedItem = notCollected,
+        .segmentElement = elementOfKey,
+        .segmentName = noSegmentName,
+        .segmentMatrix = noSegmentMatrix,
         .openSerial = noSerial,
         .readPort = noRead,
         .writePortOnce = noWrite,

@@ -160,6 +160,38 @@ struct ToolkitServices {
     // (the pick of a view window keeps only those); the default keeps all.
     std::int16_t (*inViewContainer)(const ElementHandle& h);
 
+    // --- the screen menus and the interface objects ---
+    // Attaches the shown overlays' models to the current screen menu's
+    // windows and refreshes them; the default only refreshes the shown
+    // windows of the drawing area.
+    void (*refreshToolkitWindows)();
+    // What get of attribute 21 reports in place of the zoom while drawing
+    // goes to the plot device: true and the value when the plot overrides
+    // it (its fixed line width times its scale factor), false otherwise
+    // (the default: never).
+    bool (*plotZoom)(float& value);
+
+    // --- the element display under pick resolution ---
+    // The pick weight of an element by its attribute record (255 the
+    // highest); the default weighs every element alike.
+    std::int32_t (*pickWeight)(const std::int16_t* attributes);
+    // The display's pick test of an element at a device point of the
+    // selected window: 1 hit, 0 missed, -1 when the type has no test of its
+    // own (the layer's selection stands); the default has none.
+    std::int32_t (*pickTest)(const ElementHandle& h, float x, float y);
+    // The point the display kept for the last grid pick (its lattice point).
+    void (*gridPoint)(float point[2]);
+    // Appends a picked element with its type word pair (type, subtype << 16)
+    // to the session's list of picked items.
+    void (*addPickedItem)(const ElementHandle& h, std::uint32_t typeWords);
+    // What the display's segments are, for the walk down a kept pick path:
+    // the element a segment pictures (false when none), its 8-character
+    // name ("" when it has none) and its modelling matrix (4 x 4, row-major,
+    // false when it has none).
+    bool (*segmentElement)(std::int32_t key, ElementHandle& h);
+    void (*segmentName)(std::int32_t key, char name[9]);
+    bool (*segmentMatrix)(std::int32_t key, float matrix[16]);
+
     // --- the session's serial ports (the function-key box) ---
     // Opens the named serial port ("COM1".."COM9"): a handle, or -1.
     std::int32_t (*openSerial)(const char* name);

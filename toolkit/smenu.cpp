@@ -80,17 +80,15 @@ struct DragState {
 };
 DragState g_drag;
 
-// --- neighbours not built yet -----------------------------------------------------
+// --- what the program around answers ----------------------------------------------
 
 // The main window's layout extents (left, bottom, right, top) come from the
 // shell's layout description; without them the layouts keep their start edges.
 std::int32_t LayoutExtents(float extents[4]) { return UIT_services().layoutExtents(extents); }
-// Attaching the shown overlays' segments to the windows belongs to the
-// display list; until it is built the shown windows are only refreshed.
-void RefreshToolkitWindows() { UIT_obj_RefreshVisible(OBJ_DRAWING_AREA); }
-// The zoom and rotation of the current window on the message lines wait for
-// the element display's view messages.
-void ShowScale() {}
+// The display list's overlays attached to the shown windows again.
+void RefreshToolkitWindows() { UIT_services().refreshToolkitWindows(); }
+// The zoom and rotation of the current window on the message lines.
+void ShowScale() { UIT_services().showScale(); }
 // The graphics window's pixel size, as the element display will keep it.
 void GraphicsWindowPixels(float& w, float& h) {
     GW_win_SelectByName(GW_ROOT_NAME);
@@ -441,15 +439,43 @@ std::int32_t UIT_smenu_SetAreaEdges(std::int32_t flags, float x0, float y0, floa
 }
 
 std::int32_t UIT_smenu_FitAspect() {
+    const float old[2] = {SMENU.scale[0], SMENU.scale[1]};
     ComputeScale();
-    for (std::int32_t m = 0; m < SMENU.count; ++m) {
+    // No sizes kept yet: every window gets its field from its mapped size.
+    if (!(old[0] > 0) || !(old[1] > 0)) {
+        for (std::int32_t m = 0; m < SMENU.count; ++m) {
+            const ScreenMenu& menu = SMENU.menus[m];
+            for (std::int32_t i = 0; i < menu.itemCount; ++i)
+                if (UIT_smenu_IsWindowItem(menu.items[i].number))
+                    for (std::int32_t w = 0; w < menu.items[i].windowCount; ++w) FitField(menu.items[i].windows[w]);
+        }
+        return 0;
+    }
+    // The pixel sizes read again (a size that reads 0 or less is 1): the
+    // fields follow the ratios old / new, so each window keeps its scale.
+    const float ratio[2] = {old[0] / SMENU.scale[0], old[1] / SMENU.scale[1]};
+    if (ratio[0] == 1.0f && ratio[1] == 1.0f) return 0;
+    std::int32_t current = 0;
+    const std::int32_t first = UIT_smenu_GetCurrent(current) == 0 && current != 0 && current != 1 ? 2 : 0;
+    for (std::int32_t m = first; m < first + 2 && m < SMENU.count; ++m) {
         const ScreenMenu& menu = SMENU.menus[m];
         for (std::int32_t i = 0; i < menu.itemCount; ++i) {
             const ScreenMenuItem& item = menu.items[i];
             if (!UIT_smenu_IsWindowItem(item.number)) continue;
-            for (std::int32_t w = 0; w < item.windowCount; ++w) FitField(item.windows[w]);
+            for (std::int32_t w = 0; w < item.windowCount; ++w)
+                UIT_smenu_RescaleButton(Object(item.windows[w]), ratio[0], ratio[1]);
         }
     }
+    return 0;
+}
+
+std::int32_t UIT_smenu_RescaleButton(InterfaceObject* record, float ratioX, float ratioY) {
+    if (!record || !(ratioX > 0) || !(ratioY > 0)) return 0;
+    const float w = record->field[0] / ratioX, h = record->field[1] / ratioY;
+    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h)) return 0;
+    // The layer gets the new field times the window's zoom.
+    const ObjectAttribute field = UIT_obj_AttrFloats(objattr::field, w, h);
+    UIT_obj_SetAttributes(record->id, 1, &field);
     return 0;
 }
 
@@ -483,14 +509,16 @@ std::int32_t UIT_smenu_ScaleButton(InterfaceObject* record, const float& scale) 
     float w = 0, h = 0;
     if (!record || !FieldOf(*record, scale, w, h)) return 0;
     const std::int32_t id = record->id;
-    const float zoom = record->zoom;
     const ObjectAttribute field = UIT_obj_AttrFloats(objattr::field, w, h);
     UIT_obj_SetAttributes(id, 1, &field);
-    // A field equal to the stored one is skipped; a zoom that changes and
-    // comes back always hands the layer the field times the zoom.
-    const ObjectAttribute zooms[] = {UIT_obj_AttrFloats(objattr::zoom, zoom * kZoomNudge),
-                                     UIT_obj_AttrFloats(objattr::zoom, zoom)};
-    UIT_obj_SetAttributes(id, 2, zooms);
+    // Zoom 1, the target at the origin and no turn. A field equal to the
+    // stored one is skipped; a zoom that changes and comes back always hands
+    // the layer the field times the zoom.
+    const ObjectAttribute view[] = {UIT_obj_AttrFloats(objattr::zoom, kZoomNudge),
+                                    UIT_obj_AttrFloats(objattr::zoom, 1.0f),
+                                    UIT_obj_AttrFloats(objattr::centre, 0, 0, 0),
+                                    UIT_obj_AttrFloats(objattr::rotation, 0)};
+    UIT_obj_SetAttributes(id, 4, view);
     return 0;
 }
 

@@ -123,10 +123,17 @@ std::int32_t UIT_smenu_GetAreaRect(float rect[4]);
 // -1 without a drawing area or layout.
 std::int32_t UIT_smenu_SetAreaEdges(std::int32_t flags, float x0, float y0, float x1, float y1,
                                     float* oldX0, float* oldY0, float* oldX1, float* oldY1);
-// Recomputes the display-scale factors from the drawing area and the graphics
-// window's pixel size and gives every window item's window its field (at the
-// model scale last read by UIT_smenu_ApplyScale).
+// Reads the graphics window's pixel size again (a size that reads 0 or
+// less is 1) and, unless both ratios old / new are exactly 1, divides the
+// fields of the window items' windows of menus 0 and 1 (2 and 3 when one of
+// those is current) by them (UIT_smenu_RescaleButton), so that each keeps
+// its scale. Before any size was kept every window gets the field of its
+// mapped size at the model scale last read by UIT_smenu_ApplyScale.
 std::int32_t UIT_smenu_FitAspect();
+// Divides a window's field by the two ratios and hands the layer the new
+// field times the window's zoom; 0 (nothing changed for a ratio or field
+// that is not positive).
+std::int32_t UIT_smenu_RescaleButton(InterfaceObject* record, float ratioX, float ratioY);
 // Reads the current model's scale (MS_model_GetScale) into SMENU.modelScale
 // and scales every window item's window of menus 0 and 1 (2 and 3 when one
 // of those is current) with it. -1, and nothing changes, when the scale is
@@ -137,8 +144,8 @@ std::int32_t UIT_smenu_ApplyScale();
 // is no screen menu.
 std::int32_t UIT_smenu_ApplyScaleIfChanged();
 // Gives one window the field of its mapped size times the display-scale
-// factors and scale (the field FitAspect and new windows get uses
-// SMENU.modelScale); its zoom stays. 0 also when the field would not be
+// factors and scale (new windows get the field at SMENU.modelScale), zoom
+// 1, its target at (0, 0) and angle 0. 0 also when the field would not be
 // positive (the window is left as it is).
 std::int32_t UIT_smenu_ScaleButton(InterfaceObject* record, const float& scale);
 

@@ -470,6 +470,10 @@ std::int32_t UIT_view_ClosePreview() {
     if (UIT_obj_Find(FRAMEPREVIEW.window, rec) == 0 && rec) {
         const GwKeepWindow keep;
         GW_win_Select(rec->handle);
+        // The window's background is the colour table's again.
+        const ToolkitServices& s = UIT_services();
+        const std::int32_t pen = s.penOf(s.backgroundColour());
+        if (pen >= 0) GW_win_SetOptions("background_pen=" + std::to_string(pen));
         GW_seg_Delete(FRAMEPREVIEW.segment);
         GW_draw_Update();
     }

@@ -180,8 +180,11 @@ void wireStore() {
 #include "display/cmap.h"
 #include "display/colour.h"
 #include "display/font.h"
+#include "display/grid.h"
+#include "display/seg.h"
 #include "display/services.h"
 #include "display/text.h"
+#include "display/win.h"
 #include "files/cmd.h"
 #include "files/cur.h"
 #include "files/file.h"
@@ -195,6 +198,7 @@ void wireStore() {
 #include "session/input.h"
 #include "session/jrnl.h"
 #include "session/loop/menu.h"
+#include "session/model.h"
 #include "session/msg.h"
 #include "session/num.h"
 #include "session/start.h"
@@ -228,51 +232,6 @@ std::int32_t ToolkitLookupKey(const char* key, std::int32_t& state) {
     if (value == kKeyNone) return -1;
     state = record + 1;
     return value;
-}
-
-// The faces of a face list as one area of closed rings (the fill output
-// closes a ring where a point repeats its ring's first point), holes
-// included.
-int PlotFillFaces(std::int32_t context, int count, const float* points, int words, const std::int32_t* faces) {
-    if (count <= 0 || !points || words <= 0 || !faces) return 0;
-    std::vector<float> rings;
-    for (int i = 0; i < words;) {
-        const int n = std::abs(faces[i++]);
-        if (n == 0 || n > words - i) break;
-        const std::size_t start = rings.size();
-        for (int k = 0; k < n; ++k, ++i) {
-            const std::int32_t at = faces[i];
-            if (at < 0 || at >= count) continue;
-            rings.insert(rings.end(), {points[3 * at], points[3 * at + 1], points[3 * at + 2]});
-        }
-        const std::size_t added = (rings.size() - start) / 3;
-        if (added >= 3 && (rings[start] != rings[rings.size() - 3] || rings[start + 1] != rings[rings.size() - 2]))
-            rings.insert(rings.end(), {rings[start], rings[start + 1], rings[start + 2]});
-    }
-    if (rings.size() < 9) return 0;
-    return PLT_vec_FillPolygon(context, static_cast<int>(rings.size() / 3), rings.data());
-}
-
-// A band of a raster image to the current plot device's image method: its
-// corners placed as every plotted point is (while the plot measures its
-// extent, the band's corners only count towards it).
-int PlotRasterImage(std::int32_t context, const float* lowerLeft, const float* upperRight, int columns, int rows,
-                    const int* format, const std::uint8_t* pixels) {
-    PLT_trace_Record("raster_image " + std::to_string(columns) + " " + std::to_string(rows));
-    if (!lowerLeft || !upperRight || columns <= 0 || rows <= 0 || !pixels) return 0;
-    if (PLOTOUT.extentMode == 1) {
-        const float corners[6] = {lowerLeft[0], lowerLeft[1], 0, upperRight[0], upperRight[1], 0};
-        return PLT_vec_Polyline(context, 2, corners);
-    }
-    OutputDevice* d = PLT_dev_Current();
-    if (!d || !d->methods.rasterImage || PLT_vec_PollAbort() != 0) return 0;
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    PLT_vec_ToDevice(lowerLeft[0], lowerLeft[1], x0, y0);
-    PLT_vec_ToDevice(upperRight[0], upperRight[1], x1, y1);
-    const float corner[2] = {std::min(x0, x1), std::max(y0, y1)};
-    const float size[2] = {std::fabs(x1 - x0), std::fabs(y1 - y0)};
-    if (!(size[0] > 0) || !(size[1] > 0)) return 0;
-    return d->methods.rasterImage(d, corner, columns, rows, size, format, pixels);
 }
 
 void ShowMessageWords(std::int16_t n, std::int16_t count, const std::int16_t* words) {
@@ -314,6 +273,32 @@ void wireToolkitAreas() {
     t.toggleTypedText = SES_text_Toggle;
     t.help = [](std::int32_t mode, std::int32_t value) { return SES_help_Show(mode, value); };
     t.highlightTree = [](const ElementHandle& h, int on) { return static_cast<std::int32_t>(DSP_draw_ElementTree(h, on)); };
+    // The pick-position marker of a highlighted grid point and of the fence's
+    // end markers, in the highlight colour.
+    t.showPickCursor = [](std::int32_t mode, std::int32_t& picture, const float point[2]) {
+        DSP_seg_ShowPickCursor(mode, picture, COLOURTABLE.highlight, point);
+    };
+    t.refreshToolkitWindows = DSP_draw_RefreshToolkitWindows;
+    t.plotZoom = [](float& value) {
+        // While a plot runs without the device's own scale, attribute 21
+        // reports the plot's fixed line width times its scale factor.
+        if (DisplayTarget != 1) return false;
+        std::uint8_t own = 0;
+        if (PLT_dev_Query(4, &own) == 0 && own != 0) return false;
+        float width = 0;
+        if (PLT_vec_GetLineWidth(width) != 0) return false;
+        value = static_cast<float>(width * PLT_vec_GetScaleFactor());
+        return std::isfinite(value) && value > 0;
+    };
+    t.pickWeight = [](const std::int16_t* A) { return static_cast<std::int32_t>(DSP_draw_KindOfElement(A)); };
+    t.pickTest = [](const ElementHandle& h, float x, float y) {
+        return static_cast<std::int32_t>(DSP_cb_HitElement(h, x, y));
+    };
+    t.gridPoint = DSP_grid_GetSnapPoint;
+    t.addPickedItem = SES_model_AddPickedItem;
+    t.segmentElement = DSP_seg_ElementOf;
+    t.segmentName = DSP_seg_NameOf;
+    t.segmentMatrix = DSP_seg_MatrixOf;
     t.openSerial = [](const char* name) { return static_cast<std::int32_t>(SES_port_OpenSerial(name)); };
     t.readPort = [](std::int32_t handle, void* buffer, std::int32_t count) {
         return static_cast<std::int32_t>(SES_port_Read(handle, buffer, static_cast<std::size_t>(std::max(count, 0))));
@@ -483,12 +468,12 @@ void wireToolkitDisplay() {
     d.plotLineWidthMode = PLT_dev_LineWidthMode;
     d.plotRecord = PLT_trace_Record;
     d.plotDrawCodePen = PLT_vec_DrawCodePen;
-    d.plotPollAbort = PLT_vec_PollAbort;
+    d.plotPollAbort = PLT_vec_Finish;
     d.plotPolyline = PLT_vec_Polyline;
     d.plotFillPolygon = PLT_vec_FillPolygon;
     d.plotArc = PLT_vec_Arc;
-    d.plotFillFaces = PlotFillFaces;
-    d.plotRasterImage = PlotRasterImage;
+    d.plotFillFaces = PLT_vec_FillFaces;
+    d.plotRasterImage = PLT_vec_RasterImage;
     d.plotSetLineAttribute = PLT_vec_SetLineAttribute;
     d.plotSetFillPen = PLT_vec_SetFillPen;
     d.plotLinePen = [] { return PLOTOUT.linePen; };

@@ -334,7 +334,16 @@ public:
         SquaredDistanceTolerance = squared_;
         GeometryTolerances = geometry_;
         const int keep = MS_model_GetCurrentRow();
+        // Applying the scale gives the windows zoom 1, no turn and the origin
+        // at the centre: the current window's view is given back after it.
+        std::int32_t id = -1;
+        ObjectAttribute view[3]{};
+        view[0].code = objattr::rotation;
+        view[1].code = objattr::zoom;
+        view[2].code = objattr::centre;
+        const bool kept = UIT_smenu_GetCurrentButton(id) == 0 && id > 0 && UIT_obj_GetAttributes(id, 3, view) == 0;
         if (MS_model_SelectWork() == 0) UIT_smenu_ApplyScale();
+        if (kept) UIT_obj_SetAttributes(id, 3, view);
         MS_model_Select(keep);
         SES_input_EnableDevices(1);
         SES_cmd_AllowModeToggle(toggle_);

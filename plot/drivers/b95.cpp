@@ -19,7 +19,9 @@ static_assert(sizeof kInit - 1 > 38);
 constexpr const char* kDrawStart = "$";
 constexpr const char* kDrawEnd = "%";
 constexpr const char* kPenLong = ".P";
-constexpr const char* kPenShort = "P";
+// The short pen command is no move code (a reader tells a pen from a step by
+// the character at a command's place).
+constexpr const char* kPenShort = "&";
 constexpr const char* kClose1 = ".Z1";
 constexpr const char* kClose2 = ".Z2";
 constexpr const char* kClose3 = ".Z3";

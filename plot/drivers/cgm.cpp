@@ -235,6 +235,15 @@ void PLT_cgm_WriteHeader() {
     put16(p, -1);
     put16(p, 1);
     element(1, 11, p);
+    if (CGMSTATE.wideVdc) {
+        // The picture's VDC EXTENT is read with the VDC integer precision in
+        // force: 32 bits from the start, by METAFILE DEFAULTS REPLACEMENT
+        // holding the VDC INTEGER PRECISION element.
+        p.clear();
+        put16(p, 3 * 4096 + 1 * 32 + 2);
+        put16(p, 32);
+        element(1, 12, p);
+    }
     p.clear();
     p.push_back(static_cast<std::uint8_t>(std::strlen(picture)));
     p.insert(p.end(), picture, picture + std::strlen(picture));
@@ -247,15 +256,18 @@ void PLT_cgm_WriteHeader() {
     element(2, 3, one16(0));
     element(2, 5, one16(0));
     element(2, 7, Bytes{octet(paper.red), octet(paper.green), octet(paper.blue)});
-    element(0, 4, Bytes{});
-    element(3, 6, one16(1));
-    element(3, 1, one16(CGMSTATE.wideVdc ? 32 : 16));
+    // VDC EXTENT is a picture descriptor element: it comes before BEGIN
+    // PICTURE BODY (the body may not hold it), so that a reader lays the
+    // picture out on the sheet's extent from the start.
     p.clear();
     putVdc(p, 0);
     putVdc(p, 0);
     putVdc(p, vw);
     putVdc(p, vh);
     element(2, 6, p);
+    element(0, 4, Bytes{});
+    element(3, 6, one16(1));
+    element(3, 1, one16(CGMSTATE.wideVdc ? 32 : 16));
     p.clear();
     putIndex(p, 1);
     for (int i = 0; i < count; ++i) {

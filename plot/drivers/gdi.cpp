@@ -35,6 +35,12 @@ constexpr float kRasterRound = 0.5f;
 
 GdiOutputState* state() { return GDISTATE.get(); }
 
+// A device that asks for its paper across (its orientation a quarter turn,
+// "ORIENTATION = L"): the printer is given its page laid across, as a print
+// set-up of landscape pages does, and the plot then draws on that page
+// unturned (the device's orientation becomes 0 at the begin).
+bool across(const OutputDevice* d) { return d && (d->orientation == 1 || d->orientation == 3); }
+
 void setUnitFields(OutputDevice* d, const GdiOutputState& s) {
     d->paperWidth = s.horzSize * kP;
     d->paperHeight = s.vertSize * kP;
@@ -237,6 +243,7 @@ int PLT_gdi_Control(OutputDevice* device, int subcommand, void* data) {
         }
         GdiOutputState& s = *GDISTATE;
         s.technology = PF_gdi_GetDeviceCaps(s.dc, GdiCap::technology);
+        PF_gdi_SetOrientation(s.dc, across(device) ? kGdiLandscape : kGdiPortrait);
         readCaps(s, s.dc);
         setUnitFields(device, s);
         device->orientation = 0;
@@ -258,6 +265,7 @@ int PLT_gdi_BeginPage(OutputDevice* d) {
         s->kind = d->variant.value_or("").rfind(kGdiMetafileVariant, 0) == 0 ? gdikind::metafile : gdikind::printer;
     s->technology = PF_gdi_GetDeviceCaps(s->dc, GdiCap::technology);
     if (s->kind == gdikind::printer) {
+        PF_gdi_SetOrientation(s->dc, across(d) ? kGdiLandscape : kGdiPortrait);
         readCaps(*s, s->dc);
         s->banding = 0;
         if (!(PF_gdi_GetDeviceCaps(s->dc, GdiCap::rasterCaps) & kGdiRasterStretchDib)) d->nativeRaster = 0;
@@ -279,8 +287,9 @@ int PLT_gdi_BeginPage(OutputDevice* d) {
         // device draws an upright A4 picture) at the screen's resolution.
         if (d->paperWidth > 0 && d->paperHeight > 0 && s->horzSize > 0 && s->vertSize > 0) {
             const float perMmX = s->horzRes / s->horzSize, perMmY = s->vertRes / s->vertSize;
-            s->horzSize = d->paperWidth * 25.4f;
-            s->vertSize = d->paperHeight * 25.4f;
+            const bool turned = across(d);
+            s->horzSize = (turned ? d->paperHeight : d->paperWidth) * 25.4f;
+            s->vertSize = (turned ? d->paperWidth : d->paperHeight) * 25.4f;
             s->horzRes = std::round(s->horzSize * perMmX);
             s->vertRes = std::round(s->vertSize * perMmY);
         }

@@ -85,6 +85,12 @@ void removeOutput(OutputDevice* device) {
     if (device->outputFileName) PLT_out_DropReservation(device->outputFileName->c_str());
 }
 
+// The output's path as the messages name it (the format when no name was made).
+std::string outputName(const OutputDevice* device) {
+    if (device->outputFileName && !device->outputFileName->empty()) return *device->outputFileName;
+    return device->deviceType.value_or("raster output");
+}
+
 // Whether pixels are plain bits or bytes of one row each (no halftone
 // patterns, no colour planes): then a run of pixels along a row is set as
 // whole bytes.
@@ -613,7 +619,81 @@ int PLT_drv_InstallRaster(OutputDevice* device) {
     device->methods.begin = PLT_ras_Begin;
     device->methods.end = PLT_ras_End;
     device->methods.devicePolyline = PLT_ras_DevicePolyline;
+    device->methods.fillArea = PLT_ras_FillArea;
     device->methods.rasterImage = PLT_ras_DrawImage;
+    return 0;
+}
+
+int PLT_ras_FillArea(OutputDevice* device, int n, const float* points) {
+    if (!device) return -1;
+    // Strokes of the line width leave rows between them on a frame whose
+    // pixel rows do not fall on the stroke spacing; a device that fills
+    // natively has its areas filled pixel by pixel instead.
+    if (!device->nativeFill) return PLT_def_FillArea(device, n, points);
+    if (n < 3 || !points) return 0;
+    std::vector<float> clipped;
+    std::vector<int> counts;
+    const int pieces = PLT_drv_ClipArea(device, n, points, clipped, counts);
+    if (pieces < 1) return 0;
+    // The frame and its colours as the first pen operation makes them.
+    PLT_ras_Plot(device, clipped[0], clipped[1], 3);
+    flushLines();
+    RasterFrame& f = RASFRAME;
+    if (f.failed) return 0;
+    int pen = device->currentPen;
+    if (device->fillPen != 0 && device->colourMode == 1) pen = device->fillPen;
+    const std::int32_t colour = pen - 1;
+    // The edges of every ring of every piece, in device pixels; a point that
+    // repeats its ring's first point closes the ring (no edge to the next).
+    struct Edge {
+        double x0, y0, x1, y1;
+    };
+    std::vector<Edge> edges;
+    double low = 1e300, high = -1e300;
+    for (int k = 0, first = 0; k < pieces; first = counts[static_cast<std::size_t>(k)], ++k) {
+        const int end = counts[static_cast<std::size_t>(k)];
+        int ringStart = first;
+        for (int i = first; i < end; ++i) {
+            const float* a = &clipped[2 * static_cast<std::size_t>(i)];
+            const bool last = i + 1 == end;
+            const float* b = last ? &clipped[2 * static_cast<std::size_t>(ringStart)] : a + 2;
+            const double ax = PLT_out_ToDevice(device, 0, a[0], a[1]), ay = PLT_out_ToDevice(device, 1, a[0], a[1]);
+            const double bx = PLT_out_ToDevice(device, 0, b[0], b[1]), by = PLT_out_ToDevice(device, 1, b[0], b[1]);
+            edges.push_back({ax, ay, bx, by});
+            low = std::min({low, ay, by});
+            high = std::max({high, ay, by});
+            if (!last && i > ringStart && b[0] == clipped[2 * static_cast<std::size_t>(ringStart)] &&
+                b[1] == clipped[2 * static_cast<std::size_t>(ringStart) + 1]) {
+                ++i;  // the ring is closed; its repeat ends it
+                ringStart = i + 1;
+            }
+        }
+    }
+    const std::int64_t first = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::floor(low)));
+    const std::int64_t last = std::min<std::int64_t>(f.height - 1, static_cast<std::int64_t>(std::ceil(high)));
+    std::vector<double> xs;
+    for (std::int64_t y = first; y <= last; ++y) {
+        // The row's centre line: the edges that cross it, ends half open.
+        const double c = static_cast<double>(y) + 0.5;
+        xs.clear();
+        for (const Edge& e : edges) {
+            if ((e.y0 <= c) == (e.y1 <= c)) continue;
+            xs.push_back(e.x0 + (c - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0));
+        }
+        std::sort(xs.begin(), xs.end());
+        for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
+            // The pixels whose centres x + 0.5 lie in [left, right).
+            const std::int64_t a = static_cast<std::int64_t>(std::ceil(xs[i] - 0.5));
+            const std::int64_t b = static_cast<std::int64_t>(std::ceil(xs[i + 1] - 0.5)) - 1;
+            if (a > b) continue;
+            if (plainPixels()) {
+                setRun(static_cast<std::int32_t>(y), a, b, colour);
+            } else {
+                for (std::int64_t x = std::max<std::int64_t>(a, 1); x <= std::min<std::int64_t>(b, f.width - 1); ++x)
+                    PLT_ras_SetPixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), colour);
+            }
+        }
+    }
     return 0;
 }
 
@@ -1057,7 +1137,7 @@ int PLT_ras_CreateFrame(OutputDevice* device) {
                   (bpr + 8) * (rowCount + 1) >= kFrameByteLimit;
     }
     if (refused) {
-        PLT_drv_Message(5002, fmt.name);
+        PLT_drv_Message(5002, outputName(device).c_str());
         f.failed = true;
         return -1;
     }
@@ -1085,7 +1165,8 @@ int PLT_ras_Finish(OutputDevice* device) {
     flushLines();
     RasterFrame& f = RASFRAME;
     const RasterFormatEntry& fmt = currentFormat();
-    if (f.failed) {
+    // A failed plot, or one whose output is not to be kept, writes nothing.
+    if (f.failed || PLT_out_JobOutput().discard) {
         freeFrame();
         removeOutput(device);
         return 0;
@@ -1114,12 +1195,13 @@ int PLT_ras_Finish(OutputDevice* device) {
                          ? nullptr
                          : PLT_out_OpenStream(device, device->outputFileName.value_or("").c_str(), "wb");
     if (!device->output && fmt.code != rasfmt::tiff) {
-        PLT_drv_Message(5003, fmt.name);
+        PLT_drv_Message(5003, outputName(device).c_str());
         f.failed = true;
         freeFrame();
         return 0;
     }
     std::int32_t status = 0;
+    f.unopened = false;
     fmt.writer(device->output, f.width, f.height, device->colourTable.data(), device->colourCount,
                f.fourPlanes ? 8 : f.bits, f.rows.data(), f.resolution, f.resolution,
                f.compression, &status);
@@ -1128,7 +1210,9 @@ int PLT_ras_Finish(OutputDevice* device) {
     }
     device->output = nullptr;
     if (status == 1) {
-        PLT_drv_Message(5002, fmt.name);
+        // The message names the file: a file that could not be made at all,
+        // or one that was begun and removed again.
+        PLT_drv_Message(f.unopened ? 5003 : 5002, outputName(device).c_str());
         f.failed = true;
         removeOutput(device);
     }
@@ -1380,7 +1464,10 @@ void PLT_ras_WriteTiff(std::FILE* s, std::int32_t w, std::int32_t h, const Colou
     const std::string name = device->outputFileName.value_or("");
     std::string temp;
     const int fd = PLT_out_CreateReplacement(name.c_str(), temp);
-    if (fd < 0) return;
+    if (fd < 0) {
+        RASFRAME.unopened = true;
+        return;
+    }
     TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
     if (!opts) {
         ::close(fd);

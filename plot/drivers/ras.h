@@ -72,6 +72,7 @@ struct RasterFrame {
     bool created = false;
     bool resolutionAdjusted = false;
     bool failed = false;                 // this plot failed (refused size, no memory)
+    bool unopened = false;               // the writer could not create the output file
 };
 extern RasterFrame RASFRAME;
 void PLT_ras_ResetFrame();
@@ -82,6 +83,12 @@ int PLT_drv_InstallRaster(OutputDevice* device);
 int PLT_ras_Begin(OutputDevice* device);
 int PLT_ras_End(OutputDevice* device);
 int PLT_ras_DevicePolyline(OutputDevice* device, int n, const float* points);
+// A filled area (its rings one after the other, each closed by a repeat of its
+// first point) filled into the frame by the even-odd rule, in the current pen
+// (the fill pen in colour mode 1), when the device fills natively; else the
+// default fill's strokes. The area is clipped to the device's clip window
+// first. Each row takes the pixels whose centres lie inside.
+int PLT_ras_FillArea(OutputDevice* device, int n, const float* points);
 // Resamples the prepared image cell by cell into the frame; -1 when it is wholly outside.
 int PLT_ras_DrawImage(OutputDevice* device, const float* corner, int width, int height, const float* size,
                       const int* format, const std::uint8_t* pixels);

@@ -1,3 +1,5 @@
+// session/loop/sess.cpp — the session: its start (graphics, interface, work model, the
+// start-up drawing or the recovery of one that did not end), its state file and main loop.
 #include "session/loop/sess.h"
 
 #include <algorithm>
@@ -24,6 +26,7 @@
 #include "session/jrnl.h"
 #include "session/loop/cmd.h"
 #include "session/loop/ext.h"
+#include "session/loop/menu.h"
 #include "session/msg.h"
 #include "session/sess.h"
 #include "session/shell.h"
@@ -34,10 +37,14 @@
 #include "toolkit/area.h"
 #include "toolkit/fkey.h"
 #include "toolkit/keyarea.h"
+#include "toolkit/list.h"
 #include "toolkit/msgarea.h"
 #include "toolkit/obj.h"
+#include "toolkit/pane.h"
+#include "toolkit/sbar.h"
 #include "toolkit/smenu.h"
 #include "toolkit/style.h"
+#include "toolkit/vbar.h"
 
 SessionState SESSION;
 
@@ -56,9 +63,14 @@ bool waitForCommand() {
 
 bool inputEnded() { return INPEVT.cls == SES_EVENT_ENDED; }
 
-// The graphics of the session. The element display's own start (window,
-// colours, line styles) and the full interface initialisation are not built
-// yet; what the session needs of them is the layer's root window.
+// The graphics of the session: the element display's start (the graphics
+// window, the colour table, the markup codes, the line styles and display
+// switches) and the interface initialisation around it: the panel styles,
+// the free tables of panes, list windows and scroll bars, the menu
+// definition file, the message area, the key bar, the prompt area and the
+// screen menus with the layout's button panel, screen menu 0's item 0
+// shown, the prompt area's echo window, everything drawn and the key bar
+// laid out for the defaults' placement.
 bool startGraphics() {
     DisplayTarget = 0;
     if (GW_win_SelectByName(GW_ROOT_NAME) != GW_OK) return false;
@@ -68,15 +80,19 @@ bool startGraphics() {
     // The pointer's buttons, the event kinds and the keypad's serial line,
     // from the layer's settings and the defaults.
     SES_input_InitDevices();
-    // The screen menus divide the drawing area into view windows; the
-    // drawing is shown, picked and dropped on in them. A session started
-    // again in one process keeps the ones it made; without them the drawing
-    // is shown in the root window alone.
     // The panel styles of the style set the defaults name: panels, lists,
     // pane frames and the message lines take their look from them.
     UIT_desc_ReadStyles(DEFAULTS.panel_style_rc_file);
+    // A session started again in one process keeps the areas, windows and
+    // screen menus it made; without them the drawing is shown in the root
+    // window alone.
     InterfaceObject* area = nullptr;
     if (UIT_obj_Find(OBJ_DRAWING_AREA, area) != 0) {
+        UIT_pane_InitTable();
+        UIT_list_InitTable();
+        UIT_sbar_InitTable();
+        UIT_vbar_InitTable();
+        SES_menu_LoadTable();
         std::int32_t layout = 0;
         SES_shell_GetLayout(layout);
         // The message area, the function-key area and the prompt area around
@@ -92,6 +108,10 @@ bool startGraphics() {
         UIT_smenu_Switch(0);
         UIT_smenu_SelectItem(0);
         SES_shell_StartLayout();  // the layout's button panel beside the drawing area
+        SES_input_CreateEcho();
+        UIT_smenu_Redraw(1);
+        UIT_obj_Redraw(0);
+        UIT_keyarea_Relayout(DEFAULTS.fkb_sidebar_placement);
     }
     return true;
 }

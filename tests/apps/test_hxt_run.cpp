@@ -20,6 +20,7 @@
 #include "files/cur.h"
 #include "files/dir.h"
 #include "files/file.h"
+#include "files/cmd.h"
 #include "files/head.h"
 #include "files/lib.h"
 #include "files/verconv.h"
@@ -29,6 +30,7 @@
 #include "store/cont.h"
 #include "store/elem.h"
 #include "store/model.h"
+#include "tests/hostx/snapshot.h"
 #include "tests/store/fixture.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
@@ -191,6 +193,29 @@ TEST_F(HxtRun, BadControlFileExitsOneWritingNothing) {
     EXPECT_FALSE(fs::exists(tmp_.path() / "bad.log"));
     EXPECT_EQ(Exec("missing.ctl"), 1);
     EXPECT_NE(slurp(tmp_.path() / "stderr.txt").find("missing.ctl cannot be opened"), std::string::npos);
+}
+
+// A control file that lacks a statement the run needs ends with exit 1 and
+// names the statement on standard output, with the echo flag off too; the
+// log says it as well.
+TEST_F(HxtRun, AMissingStatementIsNamedOnStandardOutput) {
+    struct Case {
+        const char* text;
+        const char* statement;
+    };
+    const Case cases[] = {
+        {"%RUNMODE 1\n%LOGFILE a.log\n%ECHOFLAG N\n%TRANSFER a.xfr\n%DRIVE D\n%READFLAG 1\n", "%TODIR"},
+        {"%RUNMODE 5\n%LOGFILE a.log\n%ECHOFLAG Y\n%DRIVE D\n", "%TRANSFER"},
+        {"%RUNMODE 5\n%ECHOFLAG N\n", "%LOGFILE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        write("lacking.ctl", c.text);
+        EXPECT_EQ(Exec("lacking.ctl"), 1);
+        const std::string out = slurp(tmp_.path() / "stdout.txt");
+        EXPECT_NE(out.find(std::string("lacks the statement ") + c.statement + "."), std::string::npos) << out;
+    }
+    EXPECT_NE(slurp(tmp_.path() / "a.log").find("lacks the statement %TRANSFER."), std::string::npos);
 }
 
 // The shipped import control file reads demo.xfr into D:IMPT,PARTS: exit 0,
@@ -376,6 +401,80 @@ TEST_F(HxtRun, ExportsTheMemberOfTheShippedHostLibrary) {
     EXPECT_EQ(Exec("other.ctl", "/nonexistent/drive-d", "-xfer=" KV_SOURCE_DIR "/data/hostx/demo.lib"), 4);
     const std::string otherLog = slurp(tmp_.path() / "other.log");
     EXPECT_NE(otherLog.find("is not in the library file"), std::string::npos) << otherLog;
+}
+
+// The drawings of the demo exported together and imported into a new
+// directory: NOTES, DIMS, FILLS and ELLIPSES come back with every element
+// of the drawing, their kinds, attributes, geometry and texts (reals within
+// 1e-4 of their size), but for what the host records do not carry, named
+// in normalize() below.
+namespace demo {
+
+// The drawing of identifier id in D:dir,PARTS, as element descriptions.
+std::vector<snap::Element> drawing(const fs::path& drive, const char* dir, const char* id) {
+    ScopedEnv env;
+    env.set("KVDRIVE_D", drive.c_str());
+    kvdtrdv_record_Reset();
+    MS_model_ResetTable();
+    MS_tol_Reset();
+    DWF_head_ResetState();
+    DWF_cur_Reset();
+    DWF_dir_Reset();
+    DWF_cmd_Reset();
+    std::uint8_t e[kDrawingEntryBytes];
+    DirectoryLocator where;
+    where.drive[0] = 'D';
+    std::snprintf(where.directory, sizeof where.directory, "%s", dir);
+    std::snprintf(where.dirFile, sizeof where.dirFile, "PARTS");
+    char name[21];
+    std::snprintf(name, sizeof name, "%-20s", id);
+    EXPECT_EQ(DWF_dir_FindDrawing(where, name, e), 0) << dir << " " << id;
+    char owner[8];
+    std::memset(owner, ' ', 8);
+    EXPECT_EQ(DWF_file_OpenDrawing(e, owner, kWorkModelNumber, 1, 0), 0) << dir << " " << id;
+    auto d = snap::drawing();
+    MS_model_ResetTable();
+    DWF_dir_Reset();
+    return d;
+}
+
+}  // namespace demo
+
+TEST_F(HxtRun, TheDemoDrawingsComeBackWithNoFieldLost) {
+    const fs::path dir = tmp_.path();
+    const fs::path drawings = dir / "drawings", work = dir / "work", share = dir / "share" / "kvdraft" / "demo";
+    fs::create_directories(drawings);
+    fs::create_directories(work);
+    fs::create_directories(share);
+    for (const char* f : {"notes.kvd", "fills.kvd"})
+        fs::copy_file(fs::path(KV_SOURCE_DIR) / "data" / "demo" / f, share / f);
+    const std::string command = "cd " + work.string() + " && env HOME=" + (dir / "home").string() +
+                                " KVDRAFT_WORKDIR=" + work.string() +
+                                " KVDRAFT_SETTINGS=/nonexistent/settings KVDRAFT_STATUS_LOG=" +
+                                (dir / "status.log").string() + " TVENV=" KV_SOURCE_DIR "/data KVDRIVE_D=" +
+                                drawings.string() + " " KVDRAFT_PATH " --layer headless --events " KV_SOURCE_DIR
+                                "/data/scripts/demo.evs >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const char* ids[] = {"NOTES           A", "DIMS            A", "FILLS           A", "ELLIPSES        A"};
+    std::string control =
+        "%RUNMODE 5\n%LOGFILE export.log\n%ECHOFLAG N\n%TRANSFER demo.xfr\n%RELEASE 21\n%RECLIMIT 32000\n"
+        "%EXPFLAG 1\n%EXPAND 0\n%CARD 2\n%NOTEFORM 1\n%DRIVE D\n%DIRECTORY DEMO PARTS\n";
+    for (const char* id : ids) control += std::string("%DWGID: ") + id + "\n";
+    write("export.ctl", control);
+    ASSERT_EQ(Exec("export.ctl", drawings.string()), 0) << slurp(dir / "export.log");
+    ASSERT_EQ(Exec(KV_SOURCE_DIR "/data/hostx/import.ctl", drawings.string()), 0) << slurp(dir / "import.log");
+    for (const char* id : ids) {
+        SCOPED_TRACE(id);
+        auto before = demo::drawing(drawings, "DEMO", id);
+        auto after = demo::drawing(drawings, "IMPT", id);
+        ASSERT_FALSE(before.empty());
+        // Raster images have no host record: the image of FILLS stays behind.
+        std::erase_if(before, [](const snap::Element& e) { return e.type == 2005; });
+        for (auto* v : {&before, &after})
+            for (snap::Element& e : *v) snap::normalizeHostForm(e);
+        const auto differences = snap::compare(before, after, 1e-4);
+        EXPECT_TRUE(differences.empty()) << snap::lines(differences);
+    }
 }
 
 }  // namespace

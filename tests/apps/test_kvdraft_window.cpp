@@ -604,14 +604,18 @@ TEST_F(KvdraftWindow, APersonDrawsStoresOpensAndEndsByMouseAndKeys) {
         EXPECT_TRUE(GrabDrawingArea(display_, main, p));
         return p;
     };
-    auto differing = [](const fs::path& x, const fs::path& y) {
+    // Pixels that differ above row `rows` (the whole area by default).
+    auto differing = [](const fs::path& x, const fs::path& y, int rows = 768) {
         const Shot a(x), b(y);
         if (!a.ok() || !b.ok()) return -1;
         int n = 0;
-        for (int yy = 0; yy < 768; ++yy)
+        for (int yy = 0; yy < rows; ++yy)
             for (int xx = 0; xx < 1024; ++xx) n += a.at(xx, yy) != b.at(xx, yy);
         return n;
     };
+    // Showing and hiding the pad paints the windows' frames again, which
+    // shows the view's scale on the message lines below the key bar.
+    constexpr int kAboveMessages = 722;
     // A loaded machine draws late: the area is grabbed again until it shows
     // what is expected or ten seconds have passed.
     auto settled = [&](const char* name, auto expected) {
@@ -627,9 +631,15 @@ TEST_F(KvdraftWindow, APersonDrawsStoresOpensAndEndsByMouseAndKeys) {
     click(190, kKeyRow, "1");
     const fs::path padShown = settled("pad-shown.png", [](int n) { return n > 1000; });
     click(190, kKeyRow, "1");
-    const fs::path padHidden = settled("pad-hidden.png", [](int n) { return n >= 0 && n <= 200; });
+    fs::path padHidden;
+    for (int i = 0; i < 20; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        padHidden = grab("pad-hidden.png");
+        const int n = differing(shot, padHidden, kAboveMessages);
+        if (n >= 0 && n <= 200) break;
+    }
     EXPECT_GT(differing(shot, padShown), 1000) << "the Pad key shows the pad: " << padShown;
-    EXPECT_LE(differing(shot, padHidden), 200) << "pressed again it hides it: " << padHidden;
+    EXPECT_LE(differing(shot, padHidden, kAboveMessages), 200) << "pressed again it hides it: " << padHidden;
 
     // The plot menu plots the drawing: Plot frame, from the Extents, on to the
     // Plot list, the TIFF device picked from the device list, no data for the

@@ -471,3 +471,69 @@ TEST_F(DefaultsFileTest, TextsWithQuotesBracketsAndControlCharactersReadBackSafe
         EXPECT_EQ(back.max_model_size, r.max_model_size);
     }
 }
+
+// Every key with every kind of value, the empty one included: the record a
+// file gives, written and read again, is the same record byte for byte. Each
+// value is given to every key of one file (the keys meet as in a real file),
+// and the empty values to each key alone as well.
+TEST_F(DefaultsFileTest, EveryKeyWithEveryValueReadsBackAsTheSameRecord) {
+    const char* values[] = {
+        "", "\"\"", "0", "1", "-1", "2.5", "0.0000001", "1e-7", "0.1", "123456.789", "99999.99", "1e30",
+        "1e400", "-1e400", "70000", "65535", "-32769", "2147483648", "YES", "NO", "ON", "OFF", "Off",
+        "A", "z", "C,AB,CD", "\"C,A B,CD\"", "PN,16,FN,4", "\"PN,16\"", "PN", "FN", "DT", "star",
+        "ELLIPSE", "LAYERS", "left", "iconic", "\"two words\"", "1ST", "SCALE", "ARROW", "INCHES", "MM",
+        "\"a \\\"quoted\\\" [text]\"", "\x9c" "COM 1\"", "two words", "\"AC\x13" "CE\"", "AB\x7f" "C",
+        "\xbd" "D", "\"\xbd\xc9sys,format\"", "\"?\"", "\"=\"", "\"\\\"\"", "\"[\"",
+        "\"G,a\\\"b,u\\[v\\]\"", "\";x\"", "\"#\"",
+    };
+    std::vector<std::string> keys;
+    for (std::size_t k = 0; k < kvdtrdv_key_Count(); ++k) {
+        std::string key = kvdtrdv_key_Name(k);
+        for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        keys.push_back(key);
+    }
+    const auto roundTrip = [&](const std::string& text) {
+        SCOPED_TRACE(text);
+        write("kvdtr.sys", text);
+        DefaultsRecord first = builtIn();
+        char path[256] = "kvdtr.sys";
+        ASSERT_EQ(kvdtrdv_read_section(1, 'Q', path, &first), 0);
+        ASSERT_EQ(kvdtrdv_write_defaults(1, 'Q', path, &first), 0);
+        DefaultsRecord second = builtIn();
+        ASSERT_EQ(kvdtrdv_read_section(1, 'Q', path, &second), 0);
+        EXPECT_TRUE(same(first, second)) << read("kvdtr.sys");
+    };
+    for (const char* value : values) {
+        std::string text = "[kv_defaults]\n";
+        for (const std::string& key : keys) text += key + "=" + value + "\n";
+        roundTrip(text);
+    }
+    for (const std::string& key : keys)
+        for (const char* value : {"", "\"\""}) roundTrip("[kv_defaults]\n" + key + "=" + value + "\n");
+    // A list without the set field's entry (the built-in "PN"), the field not given.
+    roundTrip("[kv_defaults]\ndrawing_id_fields=\"P,1,N,4\"\n");
+}
+
+// A number the file holds cut short or with more after it is not taken: the
+// setting keeps what it held, and a line names the file, the line and the key.
+TEST_F(DefaultsFileTest, ANumberCutShortKeepsTheSettingAndIsSaid) {
+    write("kvdtr.sys",
+          "[kv_defaults]\ngrid_spacing=1.5e\nnote_height=-\nupi=25.4x\ndim_standard=4.\ngap_code=5\n"
+          "max_model_size=2000 \nplot_shift_x=-2.5E+1\nnote_width=0.2");
+    const DefaultsRecord before = builtIn();
+    DefaultsRecord r = builtIn();
+    char path[256] = "kvdtr.sys";
+    ASSERT_EQ(kvdtrdv_read_section(1, 'Q', path, &r), 0);
+    EXPECT_EQ(r.grid_spacing, before.grid_spacing);
+    EXPECT_EQ(r.note_height, before.note_height);
+    EXPECT_EQ(r.upi, before.upi);
+    EXPECT_EQ(r.dim_standard, 4);
+    EXPECT_EQ(r.gap_code, 5);
+    EXPECT_EQ(r.max_model_size, 2000);
+    EXPECT_EQ(r.plot_shift_x, -25.0f);
+    EXPECT_EQ(r.note_width, 0.2f);
+    EXPECT_EQ(statusText(),
+              "kvdtr.sys:2: grid_spacing: the value 1.5e cannot be read; the setting keeps what it held\r\n"
+              "kvdtr.sys:3: note_height: the value - cannot be read; the setting keeps what it held\r\n"
+              "kvdtr.sys:4: upi: the value 25.4x cannot be read; the setting keeps what it held\r\n");
+}

@@ -169,6 +169,101 @@ TEST_F(ChainTest, EveryOrderOfAShuffledTableGivesTheSameOutlines) {
     }
 }
 
+namespace {
+// A chain's segments as {element number, direction}, and its two ends.
+struct Shape {
+    std::vector<std::pair<std::uint16_t, int>> segments;
+    float start[2], end[2];
+};
+Shape shapeOf(std::int32_t id) {
+    const ChainNode& c = CHAINSTATE.chains[static_cast<std::size_t>(id)];
+    Shape out{{}, {c.start[0], c.start[1]}, {c.end[0], c.end[1]}};
+    for (std::int32_t k : c.segments) {
+        const ChainSegment& g = CHAINSTATE.segments[static_cast<std::size_t>(k)];
+        out.segments.push_back({g.element.number, g.d});
+    }
+    return out;
+}
+bool add(std::uint16_t n, float ax, float ay, float bx, float by) {
+    const float a[2] = {ax, ay}, b[2] = {bx, by};
+    return DSP_chain_AddSegment({1, n}, 1, a, b) == 1;
+}
+}  // namespace
+
+TEST_F(ChainTest, ASegmentTriesTheChainsEndsInTurnAndTheNewestChainFirst) {
+    ASSERT_EQ(DSP_chain_Alloc(10, 10), 1);
+    // 1 from (0, 0) to (10, 0); 2's start meets the chain's start: turned and
+    // put before; 3's end meets the chain's end: turned and put after.
+    ASSERT_TRUE(add(1, 0, 0, 10, 0));
+    ASSERT_TRUE(add(2, 0, 0, 0, 10));
+    ASSERT_TRUE(add(3, 10, 10, 10, 0));
+    ASSERT_EQ(CHAINSTATE.chains.size(), 1u);
+    Shape c = shapeOf(0);
+    EXPECT_EQ(c.segments, (std::vector<std::pair<std::uint16_t, int>>{{2, 1}, {1, 0}, {3, 1}}));
+    EXPECT_EQ(c.start[0], 0);
+    EXPECT_EQ(c.start[1], 10);
+    EXPECT_EQ(c.end[0], 10);
+    EXPECT_EQ(c.end[1], 10);
+    // 4's end meets the chain's start, its start the chain's end: the first
+    // try that takes it is the end at the start (put before, as it runs); the
+    // chain closes.
+    ASSERT_TRUE(add(4, 10, 10, 0, 10));
+    c = shapeOf(0);
+    EXPECT_EQ(c.segments.front(), (std::pair<std::uint16_t, int>{4, 0}));
+    EXPECT_EQ(CHAINSTATE.chains[0].closed, 1);
+
+    // Two open chains, 5 ending at (110, 0) and 6 (newer) starting at (120, 0):
+    // 7 from (110, 0) to (120, 0) is taken by the newer one (its end at 6's
+    // start), and the merge pass joins the two: 6, the first in the open
+    // list, starts where the older one ends, and the older takes it in.
+    DSP_chain_Free();
+    ASSERT_EQ(DSP_chain_Alloc(10, 10), 1);
+    ASSERT_TRUE(add(5, 100, 0, 110, 0));
+    ASSERT_TRUE(add(6, 120, 0, 130, 0));
+    ASSERT_TRUE(add(7, 110, 0, 120, 0));
+    ASSERT_EQ(CHAINSTATE.chains.size(), 2u);
+    EXPECT_EQ(CHAINSTATE.chains[1].live, 0) << "the newer node went back to the pool";
+    c = shapeOf(0);
+    EXPECT_EQ(c.segments, (std::vector<std::pair<std::uint16_t, int>>{{5, 0}, {7, 0}, {6, 0}}));
+    EXPECT_EQ(c.start[0], 100);
+    EXPECT_EQ(c.end[0], 130);
+}
+
+TEST_F(ChainTest, TheMergePassTurnsTheChainsAsTheirEndsMeet) {
+    // Two single-line chains whose ends lie 0.005 apart at x = 10: too far
+    // to meet while chaining, near enough when the contours are made, whose
+    // merge pass joins them. The first (newer) chain is 2, the later 1.
+    struct Case {
+        const char* how;
+        float first[4], later[4];  // a, b
+        std::vector<std::pair<std::uint16_t, int>> segments;
+    };
+    const Case cases[] = {
+        // start at start: the later chain turned, then the first after it.
+        {"start at start", {10.005f, 0, 20, 0}, {10, 0, 0, 0}, {{1, 1}, {2, 0}}},
+        // end at start: both turned.
+        {"end at start", {20, 0, 10.005f, 0}, {10, 0, 0, 0}, {{1, 1}, {2, 1}}},
+        // start at end: as they are.
+        {"start at end", {10.005f, 0, 20, 0}, {0, 0, 10, 0}, {{1, 0}, {2, 0}}},
+        // end at end: the first turned.
+        {"end at end", {20, 0, 10.005f, 0}, {0, 0, 10, 0}, {{1, 0}, {2, 1}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.how);
+        DSP_chain_Free();
+        ASSERT_EQ(DSP_chain_Alloc(10, 10), 1);
+        ASSERT_TRUE(add(1, k.later[0], k.later[1], k.later[2], k.later[3]));
+        ASSERT_TRUE(add(2, k.first[0], k.first[1], k.first[2], k.first[3]));
+        ASSERT_EQ(CHAINSTATE.chains[1].live, 1) << "not joined while chaining";
+        EXPECT_EQ(DSP_chain_Contours(), 0) << "the joined chain is open: no contour";
+        ASSERT_EQ(CHAINSTATE.chains[1].live, 0);
+        const Shape c = shapeOf(0);
+        EXPECT_EQ(c.segments, k.segments);
+        EXPECT_EQ(c.start[0], 0);
+        EXPECT_EQ(c.end[0], 20);
+    }
+}
+
 TEST_F(ChainTest, ContoursFollowEachSegmentInItsDirection) {
     // A square given clockwise and counter-clockwise mixed: one contour of
     // its four corners, closed.

@@ -306,7 +306,7 @@ TEST_F(DisplayTest, HiddenLinesGroupPicturesByKindInDrawingOrder) {
     std::int16_t A[kAttributeWords] = {2001, 0, 0, 4};
     EXPECT_EQ(DSP_draw_KindOfElement(A), 3);  // a group in a line font
     A[3] = 0;
-    EXPECT_EQ(DSP_draw_KindOfElement(A), 2);
+    EXPECT_EQ(DSP_draw_KindOfElement(A), 4);  // an instance: under the lines it covers
     A[0] = 4711;
     EXPECT_EQ(DSP_draw_KindOfElement(A), 128);
     (void)fontGroup;

@@ -279,6 +279,26 @@ TEST_F(FillTest, AFillIsHatchedWithItsPatternAtItsOriginAngleAndScales) {
     EXPECT_LT(reach, 100 * std::sqrt(2.0) + 1.5);
 }
 
+TEST_F(FillTest, AFillStaysOnTheDrawingInATurnedAndZoomedWindow) {
+    // The window turned by 30 degrees (up vector (sin 30, cos 30)) and zoomed
+    // by 2 (half the field): the drawing shows turned by +30 degrees and twice
+    // the size, so the hatch of 75 degrees at spacing 10 runs at 105 degrees,
+    // 20 pixels apart, through the origin (5, 7) turned and doubled.
+    storePattern(1);
+    FILLSETTINGS = {5, 7, 30, 80, 80};
+    const ElementHandle h = buildFill(1, {-100, -100, 100, -100, 100, 100, -100, 100});
+    const double a = 30 * kPi / 180;
+    GW_win_SelectByName(GW_ROOT_NAME);
+    GW_view_SetUp(static_cast<float>(std::sin(a)), static_cast<float>(std::cos(a)), 0);
+    GW_view_SetField(512, 384);
+    HATCHSTATE.sink = record;
+    std::int16_t drawn = 0;
+    DSP_draw_Element(5, 0, h, drawn);
+    ASSERT_EQ(drawn, 1);
+    const double ox = 2 * (std::cos(a) * 5 - std::sin(a) * 7), oy = 2 * (std::sin(a) * 5 + std::cos(a) * 7);
+    expectLines(inWorld(), 45 + 30 + 30, ox, oy, 20);
+}
+
 TEST_F(FillTest, PatternSeventeenIsFilledSolidAndAHoleStaysOpen) {
     storePattern(17);
     const ElementHandle h = buildFill(17, {0, 0, 40, 0, 40, 20, 0, 20}, {10, 5, 20, 5, 20, 15, 10, 15});

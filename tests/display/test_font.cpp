@@ -10,6 +10,8 @@
 #include <fstream>
 #include <map>
 
+#include "defaults/install.h"
+#include "defaults/status.h"
 #include "display/font.h"
 #include "display/note.h"
 #include "display/textc.h"
@@ -245,6 +247,40 @@ TEST_F(FontTest, HostileLengthsAndOffsetsGetTheFallbackUncached) {
     EXPECT_EQ(GLYPHCACHE.used, 4);
 }
 
+// A font cut short says so: inside its glyph table at opening, inside a
+// glyph at the first glyph that does not fit (once for the open font). The
+// glyphs before the cut are drawn as they are.
+TEST_F(FontTest, AFontCutShortIsSaidOnce) {
+    std::map<std::uint16_t, FixtureGlyph> g;
+    g[1].strokes = strokesOf(4, 1);
+    g[2].strokes = strokesOf(6, 2);
+    g[3].strokes = strokesOf(6, 3);
+    const std::string whole = fontBytes(3, g);
+    const std::string path = kvdtrdv_install_path(kStrokeFontFile);
+    kvdtrdv_status_reset();
+    putFont(whole.substr(0, whole.size() - 3));  // inside glyph 3
+    EXPECT_EQ(markOf(1), 1);
+    EXPECT_EQ(markOf(3), -1);
+    EXPECT_EQ(markOf(3), -1);
+    EXPECT_EQ(markOf(2), 2);
+    EXPECT_EQ(kvdtrdv_status_view().text, "Stroke font " + path +
+                                              ": the glyph of code 3 does not fit the file (it is cut short or "
+                                              "damaged); such glyphs are drawn with the fallback glyph\r\n");
+    kvdtrdv_status_reset();
+    putFont(whole.substr(0, 12));  // inside the table of 6 + 4 x 3 bytes
+    EXPECT_EQ(markOf(1), -1);
+    EXPECT_EQ(kvdtrdv_status_view().text.rfind("Stroke font " + path +
+                                                   " is cut short: 12 of the 18 bytes of its glyph table; codes past "
+                                                   "the end are drawn with the fallback glyph\r\n",
+                                               0),
+              0u)
+        << kvdtrdv_status_view().text;
+    kvdtrdv_status_reset();
+    putFont(whole);
+    EXPECT_EQ(markOf(3), 3);
+    EXPECT_EQ(kvdtrdv_status_view().text, "") << "a whole font says nothing";
+}
+
 TEST_F(FontTest, CharacterBoxOfAShortGlyphIsLeftAlone) {
     // The fixture's 541 has three points: the rectangle is only laid over a
     // glyph of five points or more, never written past a shorter one.
@@ -312,6 +348,7 @@ TEST_F(FontTest, OpeningChecksTheHeaderAndKeepsTheOpenFile) {
     put("other.key", KeyFileBytes("notother.key", {{"K", 6}}));
     put("short.key", KeyFileBytes("short.key", {}).substr(0, 18));
     put("empty.key", KeyFileBytes("empty.key", {}));
+    put("cut.key", KeyFileBytes("cut.key", {{"A", 1}, {"B", 2}}).substr(0, 19 * 2 + 7));
     struct Case {
         const char* name;
         int valid;
@@ -319,6 +356,15 @@ TEST_F(FontTest, OpeningChecksTheHeaderAndKeepsTheOpenFile) {
     const Case cases[] = {{"good.key", 1},    {"other.key", 0}, {"short.key", 0}, {"empty.key", 1},
                           {"../good.key", 0}, {"a/good.key", 0}, {"", 0}};
     for (const Case& c : cases) EXPECT_EQ(DSP_font_OpenKeyFile(c.name), c.valid) << c.name;
+    // A file cut inside its last record opens with the whole records and says so.
+    kvdtrdv_status_reset();
+    ASSERT_EQ(DSP_font_OpenKeyFile("cut.key"), 1);
+    EXPECT_EQ(kvdtrdv_status_view().text, "Lookup file cut.key ends inside a record (7 bytes past its 2 whole "
+                                          "records): it is cut short, and the part record is not read\r\n");
+    std::int32_t cutState = -1;
+    EXPECT_EQ(DSP_font_LookupKey("A               ", cutState), 1);
+    cutState = -1;
+    EXPECT_EQ(DSP_font_LookupKey("B               ", cutState), kKeyNone) << "the record cut short";
     std::int32_t state = -1;
     EXPECT_EQ(DSP_font_LookupKey("K               ", state), kKeyNone) << "a file with no records";
     ASSERT_EQ(DSP_font_OpenKeyFile("good.key"), 1);

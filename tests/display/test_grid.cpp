@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/grid.h"
+#include "display/seg.h"
 #include "display/kind.h"
 #include "store/grid.h"
 #include "tests/display/fixture.h"
@@ -262,6 +263,24 @@ TEST_F(GridTest, APickSnapsToTheNearestLatticePointWithinItsReach) {
     std::int16_t drawn = 0;
     DSP_draw_Element(5, 0, dense, drawn);
     EXPECT_TRUE(markers(dense).empty());
+}
+
+TEST_F(GridTest, ThePickCallbackSnapsAPressNearALatticePoint) {
+    // Steps of 40 from (5, 5), one unit a pixel, device (512 + x, 384 - y):
+    // the lattice point (45, -35) lies at device (557, 419).
+    const ElementHandle h = writeGrid({40}, {40}, 5, 5);
+    GW_win_SelectByName(GW_ROOT_NAME);
+    GRIDSNAP = GridSnap{};
+    EXPECT_EQ(DSP_cb_HitElement(h, 558, 420), 1);
+    float p[2];
+    DSP_grid_GetSnapPoint(p);
+    EXPECT_FLOAT_EQ(p[0], 45);
+    EXPECT_FLOAT_EQ(p[1], -35);
+    // Halfway between the lattice lines: missed.
+    EXPECT_EQ(DSP_cb_HitElement(h, 577, 439), 0);
+    // Any other element's picture is the layer's to test.
+    const ElementHandle line = storeReals(2, 0, lineXY(0, 0, 10, 0));
+    EXPECT_EQ(DSP_cb_HitElement(line, 512, 384), -1);
 }
 
 TEST_F(GridTest, ARecordedGridIsDrawnAndAPickOnItSnaps) {

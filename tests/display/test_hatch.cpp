@@ -187,11 +187,26 @@ TEST_F(HatchTest, ASolidFamilyCutsTheLoopsLineByLine) {
     EXPECT_EQ(through, 2);
 }
 
-TEST_F(HatchTest, TheOriginAndTheOffsetPlaceTheLines) {
+TEST_F(HatchTest, TheOriginPlacesTheLinesAndTheFamilyOffsetIsKept) {
     prepared(50, {solid(0, 4, 1)});
     ASSERT_EQ(hatch(square(0, 0, 10, 10), 50, 0, 0.5), 1);
-    // y = 0.5 + 1 + 4k from the bottom up.
-    EXPECT_EQ(rowsOf(recorded()), (std::vector<double>{1.5, 5.5, 9.5}));
+    // y = 0.5 + 4k from the bottom up: the family's offset moves no line.
+    EXPECT_EQ(rowsOf(recorded()), (std::vector<double>{0.5, 4.5, 8.5}));
+    // A pattern element whose family has the offset 3 and the spacing 5, at
+    // a first scale of 2: the offset is kept as it is, the spacing scaled to
+    // 10, and the lines of an area fill with its origin at y 0.5 stand at
+    // 0.5, 10.5 and 20.5.
+    storeDefinition(patternDef(32, {{0x81, 2}}, {{1, {0, 0, 1, 3, 5}}}), 32);
+    recorded().clear();
+    ASSERT_EQ(hatch(square(0, 0, 30, 30), 32, 0, 0.5, 0, 1, 1, etype::areaFill), 1);
+    ASSERT_EQ(HATCHSTATE.slots[32].size(), 1u);
+    EXPECT_FLOAT_EQ(HATCHSTATE.slots[32][0].offset, 3);
+    EXPECT_FLOAT_EQ(HATCHSTATE.slots[32][0].spacing, 10);
+    EXPECT_EQ(rowsOf(recorded()), (std::vector<double>{0.5, 10.5, 20.5}));
+    for (const auto& g : recorded()) {
+        EXPECT_DOUBLE_EQ(std::min(g.x0, g.x1), 0);
+        EXPECT_DOUBLE_EQ(std::max(g.x0, g.x1), 30);
+    }
 }
 
 TEST_F(HatchTest, DashesFollowTheirPhaseAndShiftFromLineToLine) {
@@ -424,11 +439,22 @@ TEST_F(HatchTest, ShadingUsesTheBuiltInHatchesInInchesOfTheDevice) {
         const double a = std::atan2(g.y1 - g.y0, g.x1 - g.x0);
         EXPECT_NEAR(std::fabs(std::sin(a - (-3 * kPi / 4))), 0, 0.02);
     }
-    // Neighbouring lines 12.47 device units apart (perpendicular).
+    // Neighbouring lines 12.47 device units apart (perpendicular): the hatch
+    // is prepared in the device's units and drawn at scales 1.
+    EXPECT_FLOAT_EQ(HATCHSTATE.slots[kHatchShadeFirst][0].spacing, 12.47f);
     std::vector<double> d;
     for (const auto& g : recorded()) d.push_back((g.x0 - g.y0) / std::sqrt(2.0));
     std::sort(d.begin(), d.end());
     EXPECT_NEAR(d[1] - d[0], 12.47, 0.8);
+    // A device of another size prepares it again.
+    DeviceFrame f = HATCHSTATE.frame;
+    f.perInch = 200;
+    DSP_hatch_SetFrame(f);
+    int kind = 3;
+    ASSERT_EQ(DSP_hatch_BuiltinPattern(kind), 1);
+    EXPECT_EQ(kind, kHatchShadeSecond);
+    EXPECT_FLOAT_EQ(HATCHSTATE.slots[kHatchShadeSecond][0].spacing, 24.94f);
+    EXPECT_NEAR(HATCHSTATE.slots[kHatchShadeSecond][0].angle, -kPi / 4, 1e-6);
 }
 
 }  // namespace

@@ -8,8 +8,12 @@
 #include "display/ext.h"
 #include "display/kind.h"
 #include "display/services.h"
+#include "common/le.h"
+#include "session/input.h"
 #include "store/cont.h"
 #include "store/grid.h"
+#include "toolkit/loc.h"
+#include "toolkit/pick.h"
 
 namespace {
 
@@ -187,6 +191,71 @@ TEST_F(KindTest, GroupInstancesArePlacedAndASelfContainingGroupEnds) {
         for (const auto& p : Headless().FindSegment(key)->primitives)
             marker = marker || (p.kind == HeadlessLayer::PrimitiveKind::marker && p.points[0].x == 1);
     EXPECT_TRUE(marker);
+}
+
+// A member picked inside an instance: the path from the member's own
+// segment out through the instance's level and segment names the member,
+// the level (INSTANCE) and the instance's placement (PLACEMNT), whose
+// matrix the path walk takes.
+TEST_F(KindTest, APickedMemberIsReachedThroughItsInstancesPath) {
+    ElementHandle group;
+    std::int16_t slot = 0;
+    Status st = 9;
+    MS_elem_CreateNamedContainer(group, slot, st);
+    ASSERT_EQ(st, 0);
+    const ElementHandle member = storeReals(1, 0, {1, 1});
+    MS_cont_CommitOrRollback(1);
+    MS_cont_SetOpenSub(0, group);
+    const ElementHandle instance = storeReals(2001, 0, {100, 5, 0, 1, 2, wordBits(0, group.number)});
+    MS_cont_CommitOrRollback(1);
+    drawOne(instance);
+    std::int32_t memberKey = 0;
+    for (const auto key : Headless().SegmentOrder()) {
+        ElementHandle h;
+        if (key != elementKey(instance) && DSP_seg_ElementOf(key, h) && h == member) memberKey = key;
+    }
+    ASSERT_NE(memberKey, 0) << "the member has a segment of its own inside the instance";
+    EXPECT_NE(memberKey, elementKey(member)) << "one for this instance, not the member's own";
+    std::vector<std::int32_t> path;
+    for (std::int32_t at = memberKey; at != 0;) {
+        path.push_back(at);
+        const auto* seg = Headless().FindSegment(at);
+        at = seg ? seg->parent : 0;
+    }
+    int instances = 0, placements = 0;
+    for (const std::int32_t key : path) {
+        char name[9];
+        DSP_seg_NameOf(key, name);
+        const std::string n = name;
+        instances += n == PICK_SEGMENT_INSTANCE;
+        placements += n == PICK_SEGMENT_PLACEMENT;
+        if (n == PICK_SEGMENT_PLACEMENT) {
+            EXPECT_EQ(key, elementKey(instance));
+        }
+    }
+    EXPECT_EQ(instances, 1);
+    EXPECT_EQ(placements, 1);
+    // Turned a quarter turn, scaled 2, moved to (100, 5): row vectors times M.
+    float m[16];
+    ASSERT_TRUE(DSP_seg_MatrixOf(elementKey(instance), m));
+    const float expected[16] = {0, 2, 0, 0, -2, 0, 0, 0, 0, 0, 1, 0, 100, 5, 0, 1};
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(m[i], expected[i], 1e-6) << i;
+    EXPECT_FALSE(DSP_seg_MatrixOf(memberKey, m)) << "a point carries no placement";
+    // The path walk after a pick of the instance: the member, its type, no
+    // owning annotation, and the instance's matrix.
+    RAWEVT.selectLength = static_cast<std::int32_t>(4 * path.size());
+    for (std::size_t i = 0; i < path.size(); ++i) le::put32(RAWEVT.select + 4 * i, static_cast<std::uint32_t>(path[i]));
+    LOCEVT.groupFlag = 1;
+    LOCEVT.pathLength = static_cast<std::int16_t>(path.size());
+    ElementHandle picked, parent;
+    std::int16_t type[2] = {}, parentType[2] = {};
+    float walked[16];
+    UIT_pick_ResolvePath(picked, type, parent, parentType, walked);
+    EXPECT_EQ(picked, member);
+    EXPECT_EQ(type[0], 1);
+    EXPECT_EQ(parent, member);
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(walked[i], expected[i], 1e-6) << i;
+    UIT_loc_Reset();
 }
 
 // The group's members lie inside each instance's own segment, placed by

@@ -68,6 +68,21 @@ TEST_F(ArcTest, HugeCirclesAreDrawnAsChordsNearTheWindow) {
     EXPECT_EQ(SSR_ssr_OutputArc(circle), 1);
 }
 
+// Plot chords of an arc whose chord count would pass the integers (a radius
+// near the largest real) are held to 20 before they are counted; its chords
+// lie far outside the plot and nothing is written.
+TEST_F(ArcTest, PlotChordCountsAreHeldBeforeTheyAreIntegers) {
+    plotMode();
+    for (const double R : {1e284, 1e300}) {
+        SCOPED_TRACE(R);
+        OFI_rec_Clear();
+        const double piece[5] = {50, 37.5, R, 0.0, 1.0};
+        EXPECT_EQ(SSR_ssr_TessellateArc(piece), 0);
+        SSR_ssr_EndCurveRun(nullptr);
+        EXPECT_TRUE(ofiCalls("DrawLine").empty());
+    }
+}
+
 TEST_F(ArcTest, ArcsOutsideTheWindowAreRejected) {
     const double far[5] = {500, 500, 5, 0, 2 * kPi};
     EXPECT_EQ(SSR_ssr_OutputArc(far), 0);

@@ -1,3 +1,5 @@
+#include <numbers>
+#include <limits>
 // Polygon fill and fill path clipping: spans on screen (even-odd rule over
 // all loops, the implicit closing edge, arcs), the results of bad paths, the
 // clipped word lists of plot output, and the wide-line outlines.
@@ -182,6 +184,31 @@ TEST(FillClip, WordListsOfTheClippedPath) {
         SSR_ssr_ClipFillPath(static_cast<int>(c.in.size()), c.in.data(), &n, out.data(), R);
         out.resize(static_cast<std::size_t>(std::max(n, 0)));
         EXPECT_EQ(out, c.out);
+    }
+}
+
+// The points of an arc held around a rectangle at the end of the plot
+// units' range stay within that range: the margin never takes them past it.
+TEST(FillClip, ArcPointsNearTheEndsOfTheRangeStayInIt) {
+    constexpr std::int32_t lo = std::numeric_limits<std::int32_t>::min(), hi = std::numeric_limits<std::int32_t>::max();
+    struct Case { const char* name; std::int32_t R[4]; ArcRecord rec; std::int32_t c[2], b[2]; };
+    const Case cases[] = {
+        {"below the lowest", {lo, lo + 100, lo + 100, lo}, {-3e9, -3e9, 1e3, 0, std::numbers::pi, 1}, {lo, lo}, {lo, lo}},
+        {"above the highest", {hi - 100, hi, hi, hi - 100}, {3e9, 3e9, 1e3, 0, std::numbers::pi, 1}, {hi, hi}, {hi, hi}},
+        {"an x of no number", {0, 100, 100, 0}, {std::nan(""), 50, 10, 0, 1, 1}, {0, 58}, {0, 54}},
+        {"inside", {0, 100, 100, 0}, {50, 50, 10, 0, std::numbers::pi, 1}, {40, 50}, {50, 60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::int32_t a[2] = {1, 1};
+        std::int32_t b[2] = {0, 0}, e[2] = {0, 0};
+        ArcRecord rec = c.rec;
+        int status = -1;
+        SSR_ssr_ArcFromPoints(2, a, b, e, &rec, c.R, &status);
+        EXPECT_EQ(e[0], c.c[0]);
+        EXPECT_EQ(e[1], c.c[1]);
+        EXPECT_EQ(b[0], c.b[0]);
+        EXPECT_EQ(b[1], c.b[1]);
     }
 }
 

@@ -131,6 +131,39 @@ TEST_F(HatchTest, LoopWordsOfCirclesAndArcs) {
     }
 }
 
+// Arc angles past a million turns (where adding a turn changes nothing) make
+// no loop: counting and walking refuse the loop and the fill draws nothing.
+// Angles within the limit are raised by whole turns as any other.
+TEST_F(HatchTest, ArcAnglesPastAMillionTurnsAreRefused) {
+    struct Case { const char* name; double a0, a1; int status, words; };
+    const Case cases[] = {
+        {"a start of 1e300", 1e300, 0, -1, 0},
+        {"an end of -1e300", 0, -1e300, -1, 0},
+        {"a start past the limit", 6.3e6, 0, -1, 0},
+        {"no number", 0, std::nan(""), -1, 0},
+        {"a start a little within the limit, a quarter round", 6.0e6, 6.0e6 + kPi / 2, 0, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::int32_t> loop = {0};
+        const double r[5] = {20, 20, 5, c.a0, c.a1};
+        boundary(loop, 3, r);
+        loop[0] = static_cast<std::int32_t>(loop.size()) | (1 << 16);
+        const auto fill = payload(17, {loop});
+        const FillPayload p{fill.data(), static_cast<int>(fill.size())};
+        int n = 0;
+        EXPECT_EQ(SSR_ssr_CountLoopWords(p, 1, &n), c.status);
+        EXPECT_EQ(n, c.words);
+        if (c.status != 0) {
+            std::vector<std::int32_t> path(64);
+            int m = 0;
+            EXPECT_EQ(SSR_ssr_LoopToFillPath(p, 1, &m, path.data(), 64), -1);
+            EXPECT_EQ(SSR_ssr_FillArea(p, 1), 0);
+            EXPECT_TRUE(segments().empty());
+        }
+    }
+}
+
 TEST_F(HatchTest, HostileLoopLengthsDrawNothing) {
     auto good = square(10, 10, 30, 30);
     struct Case { const char* name; std::vector<std::int32_t> fill; int loops; };

@@ -1,4 +1,5 @@
 // Clipping, arc pieces and look-ups by code.
+#include <cmath>
 #include <numbers>
 
 #include "dispsvc/misc.h"
@@ -33,6 +34,29 @@ TEST_F(MiscTest, SegmentsClipAgainstAnInclusiveRectangle) {
             EXPECT_NEAR(b[1], c.eb[1], 1e-12);
         }
     }
+}
+
+// Reals near their limits: a segment whose ends are no number, or whose clip
+// would divide an overflow (a slope of 1e308 over 1e-308), lies nowhere; a
+// device real becomes a pixel held to +-2^30, and no number becomes 0.
+TEST_F(MiscTest, SegmentsOfNoNumberLieNowhereAndPixelsStayInRange) {
+    const double r[4] = {0, 0, 10, 10};
+    const double nan = std::nan("");
+    const struct { const char* what; double a[2], b[2]; } outside[] = {
+        {"an end of no number", {nan, 5}, {5, 5}},
+        {"an infinite end", {5, 5}, {HUGE_VAL, 5}},
+        {"a slope that overflows", {-1e308, -1e308}, {1e308, 1e308}},
+    };
+    for (const auto& c : outside) {
+        SCOPED_TRACE(c.what);
+        double a[2] = {c.a[0], c.a[1]}, b[2] = {c.b[0], c.b[1]};
+        EXPECT_EQ(SSR_misc_ClipSegment(r, a, b), kClipOutside);
+    }
+    const struct { double v; std::int32_t pixel; } pixels[] = {
+        {0.0, 0}, {2.4, 2}, {2.5, 3}, {-0.7, 0}, {-1.6, -1}, {1e10, 1 << 30}, {-1e300, -(1 << 30)},
+        {HUGE_VAL, 1 << 30}, {nan, 0},
+    };
+    for (const auto& p : pixels) EXPECT_EQ(SSR_misc_Pixel(p.v), p.pixel) << p.v;
 }
 
 TEST_F(MiscTest, ArcPiecesOfACircleInsideAndOnAnEdge) {

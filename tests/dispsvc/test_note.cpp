@@ -219,3 +219,28 @@ TEST_F(NoteTest, TextExtentOfAText) {
     EXPECT_EQ(SSR_ssr_TextXY(1, 0, empty, &extent, &lines), 0);
     EXPECT_EQ(lines, 0);
 }
+
+// Unrotated characters take the short way to the device: their strokes lie
+// where the general turn by a whole turn puts them, every coordinate (the
+// short way once dropped the y of each point). The strokes of "H" span a
+// height on the screen.
+TEST_F(NoteTest, UnrotatedCharactersLieWhereTheTurnedOnesDo) {
+    const double origin[2] = {100.3, 200.3}, sizes[3] = {8, 12, 10};
+    const double straight[2] = {0, 0}, wholeTurn[2] = {2 * 3.14159265358979323846, 0};
+    UI_dsp_ClearLog();
+    ASSERT_EQ(SSR_ssr_DrawCharacters(origin, 2, "HI", 1, sizes, straight), 1);
+    const auto shortWay = segments();
+    UI_dsp_ClearLog();
+    ASSERT_EQ(SSR_ssr_DrawCharacters(origin, 2, "HI", 1, sizes, wholeTurn), 1);
+    const auto turned = segments();
+    ASSERT_EQ(shortWay.size(), 6u);
+    EXPECT_EQ(shortWay, turned);
+    int lowest = 1 << 30, highest = -(1 << 30);
+    for (const auto& s : shortWay)
+        for (int y : {s[1], s[3]}) {
+            lowest = std::min(lowest, y);
+            highest = std::max(highest, y);
+        }
+    EXPECT_GE(highest - lowest, 8) << "the H stands about a cell high";
+    EXPECT_LE(highest, 201) << "characters stand above their origin on the screen (device y down)";
+}

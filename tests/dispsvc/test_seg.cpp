@@ -146,3 +146,18 @@ TEST_F(SegTest, BuiltinPatternsAndTheLastStyle) {
     EXPECT_EQ(SSR_sinit_BuiltinStylePattern(25, &n, len), -1);
     EXPECT_EQ(n, 0);
 }
+
+// A screen segment with an end of no number (a tessellation that divided by
+// zero) draws nothing; far ends are held to the pixel range, the rest rounds.
+TEST_F(SegTest, ScreenSegmentsOfNoNumberDrawNothing) {
+    const double nan = std::nan("");
+    const double a[2] = {nan, 3}, b[2] = {10, 20}, c[2] = {HUGE_VAL, 1};
+    SSR_ssr_DrawScreenSegment(a, b, 0);
+    SSR_ssr_DrawScreenSegment(b, c, 0);
+    SSR_ssr_OutputThinSegment(b, a);
+    EXPECT_TRUE(segmentsDrawn().empty());
+    const double d[2] = {1.4, 2.6}, e[2] = {3e12, -4e12};
+    SSR_ssr_DrawScreenSegment(d, b, 0);
+    SSR_ssr_DrawScreenSegment(b, e, 0);
+    EXPECT_EQ(segmentsDrawn(), (std::vector<std::vector<int>>{{1, 3, 10, 20}, {10, 20, 1 << 30, -(1 << 30)}}));
+}

@@ -81,3 +81,30 @@ TEST_F(SvalTest, SetDrawParmResetsInstanceState) {
     EXPECT_EQ(DISPCTX.vs.mirrored, 0);
     EXPECT_EQ(DISPCTX.vs.instanceScale, 1.0);
 }
+
+// Reals that are no finite number are refused where they enter the context:
+// the transform keeps what it held.
+TEST_F(SvalTest, RealsOfNoFiniteValueAreRefusedAndTheTransformKept) {
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    const DisplayContext before = DISPCTX;
+    EXPECT_EQ(SSR_sval_Upi(nan), -3);
+    EXPECT_EQ(SSR_sval_MMPixel(inf), -3);
+    const double window[4] = {nan, 0, 0, 1};
+    EXPECT_EQ(SSR_sval_Window(window), -3);
+    const double clip[4] = {0, 0, inf, 10};
+    EXPECT_EQ(SSR_sval_ClipRect(clip), -3);
+    const std::int32_t rect[4] = {0, 0, 10, 10};
+    EXPECT_EQ(SSR_sval_WindowInfo(2, -inf, rect, window), -3);
+    const double good[4] = {1, 2, 0, 1};
+    EXPECT_EQ(SSR_sval_WindowInfo(2, nan, rect, good), -3);
+    EXPECT_EQ(DISPCTX.upi, before.upi);
+    EXPECT_EQ(DISPCTX.mmPixel, before.mmPixel);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(DISPCTX.vs.window[i], before.vs.window[i]) << i;
+        EXPECT_EQ(DISPCTX.vs.clip[i], before.vs.clip[i]) << i;
+    }
+    double X = 0, Y = 0;
+    SSR_sval_ToDevice(50.0, 37.5, X, Y);
+    EXPECT_EQ(X, 200.0);
+    EXPECT_EQ(Y, 150.0);
+}

@@ -126,6 +126,78 @@ TEST_F(DamagedDirectory, NoDrawingIsReplacedAndEachStateSaysWhatItFound) {
     }
 }
 
+// A directory-file name outside ASCII that reaches the store without the
+// prompt (a transfer's target field) makes no folder: the store is refused
+// with a line that names the allowed characters, the list and the directory
+// keep their bytes, and the next store into the directory works.
+TEST_F(DamagedDirectory, ANameOutsideAsciiMakesNoFolder) {
+    std::uint8_t a[kDrawingEntryBytes], b[kDrawingEntryBytes];
+    entryOf(a, "demo", "parts", "FIRST");
+    ASSERT_EQ(newAndStore(a), 0);
+    const auto before = snapshot();
+    kvdtrdv_status_reset();
+    entryOf(b, "demo", "\xC3\x84\xC3\x96", "SECOND");
+    EXPECT_EQ(newAndStore(b), 27);
+    EXPECT_NE(kvdtrdv_status_view().text.find("The directory file name \"\\xC3\\x84\\xC3\\x96\" is refused: a name is "
+                                              "made of ASCII letters, digits and marks other than / \\ :."),
+              std::string::npos)
+        << kvdtrdv_status_view().text;
+    EXPECT_EQ(snapshot(), before) << "nothing is written for the refused name";
+    entryOf(b, "demo", "parts", "THIRD");
+    EXPECT_EQ(newAndStore(b), 0);
+    EXPECT_TRUE(fs::exists(Dir() / "000002"));
+    EXPECT_EQ(DWF_clist_Check(locatorOf("demo", "parts")), 0) << "the list agrees with the disk";
+}
+
+// A directory file cut inside its slots (5 slots, 192 bytes, cut to 100) is
+// named on the status window and made again from the drawing files of its
+// folder: every drawing is found again as it was listed, and the next store
+// takes the slot after the last file.
+TEST_F(DamagedDirectory, ACutDirectoryFileIsMadeAgainFromItsDrawingFiles) {
+    const char* ids[] = {"ONE", "TWO", "THREE", "FOUR", "FIVE"};
+    std::vector<std::vector<std::uint8_t>> listed;
+    for (const char* name : ids) {
+        std::uint8_t e[kDrawingEntryBytes];
+        entryOf(e, "demo", "parts", name);
+        ASSERT_EQ(newAndStore(e), 0);
+    }
+    for (const char* name : ids) {
+        std::uint8_t e[kDrawingEntryBytes] = {};
+        ASSERT_EQ(DWF_dir_FindDrawing(locatorOf("demo", "parts"), id(name).c_str(), e), 0) << name;
+        listed.emplace_back(e, e + kDrawingEntryBytes);
+    }
+    ASSERT_EQ(fs::file_size(Dir() / "parts.dir"), 192u);
+    resize(Dir() / "parts.dir", 100);
+
+    kvdtrdv_status_reset();
+    for (std::size_t i = 0; i < std::size(ids); ++i) {
+        SCOPED_TRACE(ids[i]);
+        std::uint8_t e[kDrawingEntryBytes] = {};
+        ASSERT_EQ(DWF_dir_FindDrawing(locatorOf("demo", "parts"), id(ids[i]).c_str(), e), 0);
+        EXPECT_EQ(std::vector<std::uint8_t>(e, e + kDrawingEntryBytes), listed[i]);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(e + kEntryFileNameOffset), 6), "00000" + std::to_string(i + 1));
+    }
+    EXPECT_EQ(kvdtrdv_status_view().text,
+              "The directory file d:\\demo\\parts.dir was damaged (it is cut short: 100 of the 192 bytes its 5 slots "
+              "take); it is made again from the 5 drawing file(s) of folder 00.\r\n")
+        << "said once: the file made again is whole";
+
+    std::uint8_t b[kDrawingEntryBytes];
+    entryOf(b, "demo", "parts", "BRACKET         A");
+    ASSERT_EQ(newAndStore(b), 0);
+    EXPECT_TRUE(fs::exists(Dir() / "000006"));
+    EXPECT_EQ(openedId(listed[4].data()), id("FIVE"));
+    const auto dir = slurp(Dir() / "parts.dir");
+    ASSERT_EQ(dir.size(), 32u * 7);
+    // The head words: used chain 1 .. 6, no free slot, next slot 7, 6 drawings, folder 0.
+    const std::uint16_t head[7] = {1, 6, 0, 0, 7, 6, 0};
+    for (int w = 0; w < 7; ++w) EXPECT_EQ(le::u16(dir.data() + 2 * w), head[w]) << "word " << w;
+    for (int slot = 1; slot <= 6; ++slot) {
+        EXPECT_EQ(le::u16(dir.data() + 32 * slot), slot < 6 ? slot + 1 : 0) << "next of slot " << slot;
+        EXPECT_EQ(le::u16(dir.data() + 32 * slot + 2), slot - 1) << "previous of slot " << slot;
+    }
+}
+
 // A new folder's number: the lowest one that neither the list nor any file on
 // disk carries (a directory file's header, a drawing file's name).
 TEST_F(DamagedDirectory, AFolderNumberThatAFileCarriesIsNeverGiven) {

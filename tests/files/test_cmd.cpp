@@ -96,6 +96,39 @@ TEST_F(Command, DriveNewStoreAndOpenByTypedText) {
     EXPECT_EQ(DWF_cmd_GetState(), 1);
 }
 
+// A directory-file name of bytes outside ASCII ("ÄÖ" in UTF-8) is refused at
+// the prompt with the characters a name may hold, and leaves nothing behind:
+// the directory typed next stores its drawing, and the folder list names
+// that folder alone.
+TEST_F(Command, ANameOutsideAsciiIsRefusedAndTheDirectoryStaysInUse) {
+    Pick(4);  // Directory
+    Type("d:demo,\xC3\x84\xC3\x96");
+    Type("d:\xC3\x84,parts");
+    Type("d:demo,parts");
+    Pick(1);  // New
+    Type("bracket,a");
+    Pick(3);  // Store
+    NoData();
+    NoData();
+    const std::string out = Run();
+    EXPECT_NE(out.find("line 1: Directory file: 1 to 6 ASCII letters, digits or marks but / \\ : (as PARTS)."),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("line 1: Directory name: 1 to 4 ASCII letters, digits or marks but / \\ : (as DEMO)."),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("line 1: Drawing stored."), std::string::npos) << out;
+    EXPECT_TRUE(fs::exists(drive_ / "demo" / "000001"));
+    std::set<std::string> names;
+    for (const auto& f : fs::directory_iterator(drive_ / "demo")) names.insert(f.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"000001", "kvdirs.lst", "parts.dir", "parts.dix"}));
+    const auto list = slurp(drive_ / "demo" / "kvdirs.lst");
+    ASSERT_GE(list.size(), 40u);
+    EXPECT_EQ(list[0], 1);
+    EXPECT_EQ(list[1], 0);
+    EXPECT_EQ(std::string(list.begin() + 32, list.begin() + 40), std::string("\xAA\xAA" "PARTS ", 8));
+}
+
 // The command's reader stays a listener of every later wait; a move of the
 // mouse after a picked row (its select data still in the raw record) is not
 // that row again.

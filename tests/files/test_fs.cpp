@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include "defaults/status.h"
 #include "platform/uifrm.h"
 #include "tests/files/fixture.h"
 
@@ -166,6 +167,45 @@ TEST_F(LockTest, ALockFileThatCannotBeWrittenIsSaidAtOnce) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_FALSE(fs::exists(drive_ / "demo" / "kvdraft.lck"));
+}
+
+// A lock file that is a symbolic link (to another file, or to none) is never
+// followed: a store is refused with its own status and message and a line
+// naming the lock file, the link and what it names stay as they were, and a
+// session that only reads goes on without a lock.
+TEST_F(LockTest, ALockFileThatIsALinkIsNotFollowed) {
+    std::uint8_t e[kDrawingEntryBytes];
+    entryOf(e, "demo", "parts", "BRACKET         A");
+    ASSERT_EQ(newAndStore(e), 0);
+    const fs::path lock = drive_ / "demo" / "kvdraft.lck";
+    const fs::path target = tmp_.path() / "elsewhere";
+    spit(target, {'k', 'e', 'e', 'p'});
+    for (const bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "a link to no file" : "a link to a file");
+        fs::remove(lock);
+        fs::create_symlink(dangling ? tmp_.path() / "nothing" : target, lock);
+        const auto drawing = slurp(drive_ / "demo" / "000001");
+        kvdtrdv_status_reset();
+        char owner[8];
+        std::memset(owner, ' ', 8);
+        EXPECT_EQ(DWF_file_OpenStore(1, 2, owner, e), kStatusLockIsLink);
+        EXPECT_EQ(DWF_cmd_MessageForStatus(kStatusLockIsLink), 64);
+        EXPECT_EQ(kvdtrdv_status_view().text, "The lock file d:\\demo\\kvdraft.lck is a symbolic link: it is not "
+                                              "followed, and nothing is stored into its directory until the link "
+                                              "is removed.\r\n");
+        EXPECT_EQ(g_lockWaits, 0) << "said at once";
+        EXPECT_TRUE(fs::is_symlink(lock));
+        EXPECT_EQ(slurp(target), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+        EXPECT_FALSE(fs::exists(tmp_.path() / "nothing"));
+        EXPECT_EQ(slurp(drive_ / "demo" / "000001"), drawing) << "the stored drawing is as it was";
+        std::int16_t handle = 5;
+        EXPECT_EQ(DWF_fs_LockDirectoryAt(DWF_path_LocatorOf(e), handle, 1), 0) << "a reader needs no lock";
+        EXPECT_EQ(handle, -1);
+    }
+    fs::remove(lock);
+    char owner[8];
+    std::memset(owner, ' ', 8);
+    EXPECT_EQ(DWF_file_OpenStore(1, 2, owner, e), 0) << "stored once the link is gone";
 }
 
 }  // namespace

@@ -92,6 +92,11 @@ TEST_F(IdTest, TypedLocators) {
         {"d:..,x", 3, nullptr, nullptr, nullptr},
         {"d:ab,..", 4, nullptr, nullptr, nullptr},
         {"d:ab,a\\b", 4, nullptr, nullptr, nullptr},
+        {"d:demo,\xC3\x84\xC3\x96", 4, nullptr, nullptr, nullptr},
+        {"d:\xC4\xD6,x", 3, nullptr, nullptr, nullptr},
+        {"d:ab,a\x7F", 4, nullptr, nullptr, nullptr},
+        {"d:ab,...", 4, nullptr, nullptr, nullptr},
+        {"d:a.b,p-q_~", 0, "D", "a.b", "p-q_~"},
         {"x", -132, nullptr, nullptr, nullptr},
         {"1:ab", -132, nullptr, nullptr, nullptr},
         {"d:a,b,c", -132, nullptr, nullptr, nullptr},
@@ -122,7 +127,7 @@ TEST(StatusMap, CodesToMessages) {
                           {-133, 33}, {18, 34},   {10, 37},  {56, 38},  {-121, 38}, {5, 41},   {7, 43},
                           {13, 47},   {49, 51},   {-130, 51}, {33, 52}, {57, 72},   {58, 72},  {22, 75},
                           {14, 80},   {15, 80},   {27, 83},  {-134, 92}, {60, 95},  {16, 100}, {31, 311},
-                          {28, 317},  {61, 53},   {62, 54},  {63, 55},  {64, 56},   {-136, 4}, {65, 4},
+                          {28, 317},  {61, 53},   {62, 54},  {63, 55},  {64, 56},   {65, 64},  {-136, 4}, {66, 4},
                           {1, 4},     {-131, 4}};
     for (const Case& c : cases) EXPECT_EQ(DWF_cmd_MessageForStatus(c.status), c.message) << c.status;
 }

@@ -316,6 +316,55 @@ TEST_F(Open, RefusedStoresAndOpensChangeNothing) {
     EXPECT_NE(MS_model_FindRow(kWorkModelNumber), 0) << "a failed open keeps the work model";
 }
 
+// Protection both ways: a drawing released for reading only (state 3) opens
+// but is not stored over, and once released (state 1) it is; a drawing file
+// the user may not write opens but is not stored over, and once writable
+// it is. A refused store leaves every file as it was.
+TEST_F(Open, ProtectedDrawingsOpenButAreNotStoredOverAndUnprotectedOnesAre) {
+    std::uint8_t e[kDrawingEntryBytes];
+    entryOf(e, "demo", "parts", "BRACKET         A   ");
+    ASSERT_EQ(newAndStore(e), 0);
+    char owner[8];
+    std::memset(owner, ' ', 8);
+    auto withState = [&](std::int16_t state) {
+        std::uint8_t marks[kDrawingEntryBytes];
+        std::memcpy(marks, e, sizeof marks);
+        dwent::setWord(marks, kEntryStateOffset, state);
+        std::uint8_t work[kDrawingEntryBytes];
+        std::memcpy(work, e, sizeof work);
+        return DWF_file_SetMarks(work, marks);
+    };
+    ASSERT_EQ(withState(3), 0);
+    std::uint8_t probe[kDrawingEntryBytes];
+    std::memcpy(probe, e, sizeof probe);
+    EXPECT_EQ(DWF_file_CheckDrawing(probe), 17);
+    EXPECT_EQ(DWF_file_OpenDrawing(probe, owner, kWorkModelNumber, 1, 3), 0) << "read-only drawings open";
+    const auto before = snapshot();
+    std::memcpy(probe, e, sizeof probe);
+    EXPECT_EQ(DWF_file_OpenStore(1, 2, owner, probe), 17);
+    EXPECT_EQ(DWF_cmd_MessageForStatus(17), 33);
+    EXPECT_EQ(snapshot(), before) << "a refused store writes nothing";
+    ASSERT_EQ(withState(1), 0);
+    std::memcpy(probe, e, sizeof probe);
+    EXPECT_EQ(DWF_file_CheckDrawing(probe), 13);
+    EXPECT_EQ(DWF_file_OpenStore(1, 2, owner, probe), 0) << "a released drawing is stored over";
+
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files: the file-mode side is not seen";
+    const fs::path file = drive_ / "demo" / "000001";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+    std::memcpy(probe, e, sizeof probe);
+    EXPECT_EQ(DWF_file_CheckDrawing(probe), 57);
+    EXPECT_EQ(DWF_file_OpenDrawing(probe, owner, kWorkModelNumber, 1, 3), 0) << "a file that cannot be written opens";
+    const auto readOnly = snapshot();
+    std::memcpy(probe, e, sizeof probe);
+    EXPECT_EQ(DWF_file_OpenStore(1, 2, owner, probe), 57);
+    EXPECT_EQ(DWF_cmd_MessageForStatus(57), 72);
+    EXPECT_EQ(snapshot(), readOnly);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    std::memcpy(probe, e, sizeof probe);
+    EXPECT_EQ(DWF_file_OpenStore(1, 2, owner, probe), 0);
+}
+
 TEST_F(Open, AStoreOverADrawingThatFailsAtAnyWriteLeavesItAsItWas) {
     std::uint8_t e[kDrawingEntryBytes];
     entryOf(e, "demo", "parts", "BRACKET         A   ");
@@ -613,3 +662,47 @@ TEST_F(Open, ADamagedImageDataFileRefusesTheOpen) {
     std::memset(owner, ' ', 8);
     EXPECT_EQ(DWF_file_OpenDrawing(whole, owner, kWorkModelNumber, 1, 3), 0) << "the whole file opens";
 }
+
+namespace {
+
+// The directory and data areas read from a file that holds all of them, all
+// but the last 15 data bytes, or not all of the directory: status 0, 100 +
+// the 25 data bytes the file gave (those read into the data area), -1.
+TEST_F(Open, AShortDataReadAnswersOneHundredAndTheBytesRead) {
+    const std::uint16_t limit = CURMODEL.header.elementLimit, fv = CURMODEL.header.fileVersion2;
+    const std::uint32_t top = CURMODEL.header.heapTop;
+    ASSERT_GE(CURMODEL.dirSize, 16);
+    ASSERT_GE(CURMODEL.heapSize, 10);
+    CURMODEL.header.elementLimit = 3;  // two 32-byte entries
+    CURMODEL.header.fileVersion2 = 3;
+    CURMODEL.header.heapTop = 11;  // ten data dwords
+    std::vector<std::uint8_t> bytes(64 + 40);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i + 1);
+    struct Case {
+        std::size_t size;
+        std::int16_t status;
+    };
+    for (const Case c : {Case{104, 0}, Case{89, 125}, Case{40, -1}}) {
+        SCOPED_TRACE(c.size);
+        const std::string path = (tmp_.path() / "blocks").string();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(c.size));
+        std::memset(CURMODEL.heapBase, 0, 40);
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        std::int16_t status = 7;
+        DWF_file_ReadBlocks(fd, status);
+        ::close(fd);
+        EXPECT_EQ(status, c.status);
+        if (c.status >= 0) {
+            EXPECT_EQ(std::memcmp(CURMODEL.dirBase, bytes.data(), 64), 0);
+            const std::size_t data = c.size - 64;
+            EXPECT_EQ(std::memcmp(CURMODEL.heapBase, bytes.data() + 64, data), 0);
+        }
+    }
+    CURMODEL.header.elementLimit = limit;
+    CURMODEL.header.fileVersion2 = fv;
+    CURMODEL.header.heapTop = top;
+}
+
+}  // namespace

@@ -33,6 +33,9 @@ TEST(DrawingPath, BuiltFromTheEntryFieldsInLowerCase) {
         {"dots inside a name", {'D', "DW01", "A..B"}, "d:\\dw01\\a..b"},
         {"a drive in the name", {'D', "DW", "C:X"}, ""},
         {"a control character", {'D', "DW", "A\tB"}, ""},
+        {"a byte outside ASCII in the name", {'D', "DW", "A\xC4"}, ""},
+        {"a byte outside ASCII in the directory", {'D', "\xD6", "X"}, ""},
+        {"the delete character", {'D', "DW", "A\x7F"}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

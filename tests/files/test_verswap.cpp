@@ -155,17 +155,89 @@ TEST(HostByteOrder, HeaderFieldsOutsideTheImageAreTurned) {
     std::memcpy(HOSTHEADER + 228, d, 4);                                          // the second widened word
     for (int i = 0; i < 8; ++i) HOSTHEADER[312 + i] = static_cast<std::uint8_t>(i);  // the last double
     HOSTHEADER[320] = 'N';                                                        // the name after them stays
-    std::memcpy(HOSTSETTINGS + 4, d, 4);                                          // the settings are never turned
+    // The settings block: its two leading words, its first and last double,
+    // the two words at 136 and 140; the five words of the entry at 96-135
+    // after the doubles stay as they are.
+    for (std::size_t i = 0; i < kHostSettingsBytes; ++i) HOSTSETTINGS[i] = static_cast<std::uint8_t>(i);
+    std::uint8_t settings[kHostSettingsBytes];
+    std::memcpy(settings, HOSTSETTINGS, sizeof settings);
     DWF_ver_SwapHeaderFields();
     EXPECT_EQ(std::memcmp(HOSTHEADER + 16, r, 4), 0);
     EXPECT_EQ(std::memcmp(HOSTHEADER + 228, r, 4), 0);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(HOSTHEADER[312 + i], 7 - i);
     EXPECT_EQ(HOSTHEADER[320], 'N');
-    EXPECT_EQ(std::memcmp(HOSTSETTINGS + 4, d, 4), 0);
+    const std::vector<std::uint8_t> got(HOSTSETTINGS, HOSTSETTINGS + kHostSettingsBytes);
+    std::vector<std::uint8_t> want(kHostSettingsBytes);
+    for (std::size_t i = 0; i < kHostSettingsBytes; ++i) want[i] = static_cast<std::uint8_t>(i);
+    auto reverse = [&](int at, int n) { std::reverse(want.begin() + at, want.begin() + at + n); };
+    reverse(0, 4);
+    reverse(4, 4);
+    for (int k = 0; k < 11; ++k) reverse(8 + 8 * k, 8);
+    reverse(136, 4);
+    reverse(140, 4);
+    EXPECT_EQ(got, want);
     DWF_ver_SwapHeaderFields();
     EXPECT_EQ(std::memcmp(HOSTHEADER + 16, d, 4), 0);
     EXPECT_EQ(std::memcmp(HOSTHEADER + 228, d, 4), 0);
+    EXPECT_EQ(std::memcmp(HOSTSETTINGS, settings, sizeof settings), 0) << "turned twice: as it was";
     DWF_ver_ResetBlocks();
+}
+
+// A raster image element (2005) laid out by hand big-endian: its directory
+// entry, a record of ten 32-bit values, three word pairs, a 32-bit value and
+// eight image bytes. Turned to machine order every field reads its value;
+// the image bytes are as they were; turned back it is the image it was.
+TEST(HostByteOrder, RasterImageRecordIsTurnedFieldByField) {
+    auto be32 = [](std::vector<std::uint8_t>& v, std::uint32_t x) {
+        for (int k = 3; k >= 0; --k) v.push_back(static_cast<std::uint8_t>(x >> (8 * k)));
+    };
+    auto be16 = [](std::vector<std::uint8_t>& v, std::uint16_t x) {
+        v.push_back(static_cast<std::uint8_t>(x >> 8));
+        v.push_back(static_cast<std::uint8_t>(x));
+    };
+    // Entry 1: {value 0, subtype 0, type 2005} as a word pair, eleven words;
+    // dword 7 the record at data dword 1.
+    std::vector<std::uint8_t> dir;
+    be16(dir, 0);
+    be16(dir, 2005);
+    for (int i = 1; i < 12; ++i) be32(dir, i == 7 ? 1u : 0u);
+    const std::uint32_t values[10] = {0x3F800000u, 0x40000000u, 0x40400000u, 0x40800000u, 0x41200000u,
+                                      0x41A00000u, 64, 48, 0x3F000000u, 0x3E800000u};
+    const std::uint16_t words[6] = {0x4142, 7, 8, 9, 10, 11};
+    std::vector<std::uint8_t> data;
+    be32(data, 18);  // header: length, element 1
+    be32(data, 1);
+    for (std::uint32_t v : values) be32(data, v);
+    for (std::uint16_t w : words) be16(data, w);
+    be32(data, 0x00010203u);
+    const std::uint8_t image[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    data.insert(data.end(), image, image + 8);
+    ASSERT_EQ(data.size(), 4u * 18);
+    const std::vector<std::uint8_t> bigDir = dir, bigData = data;
+    HostImage im{dir.data(), 12, data.data(), 18};
+    DWF_ver_SwapImage(im, 1, 13, 19);
+    auto u32 = [&](int dword) {
+        std::uint32_t v;
+        std::memcpy(&v, data.data() + 4 * (dword - 1), 4);
+        return v;
+    };
+    auto u16 = [&](int dword, int half) {
+        std::uint16_t v;
+        std::memcpy(&v, data.data() + 4 * (dword - 1) + 2 * half, 2);
+        return v;
+    };
+    EXPECT_EQ(u32(1), 18u);
+    EXPECT_EQ(u32(2), 1u);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(u32(3 + i), values[i]) << "dword s+" << 2 + i;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(u16(13 + i / 2, i % 2), words[i]) << "word " << i << " of s+12..s+14";
+    EXPECT_EQ(u32(16), 0x00010203u);
+    EXPECT_EQ(std::vector<std::uint8_t>(data.begin() + 64, data.end()), std::vector<std::uint8_t>(image, image + 8));
+    std::uint16_t type = 0;
+    std::memcpy(&type, dir.data() + 2, 2);
+    EXPECT_EQ(type, 2005);
+    DWF_ver_SwapImage(im, 2, 13, 19);
+    EXPECT_EQ(dir, bigDir);
+    EXPECT_EQ(data, bigData);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // tests/fuzz/fuzz_defaults.cpp — the defaults file: read over the built-in
 // values, written, read again. What the writer puts down must read back to
-// the same record, so writing the second record gives the same text.
+// the same record byte for byte, so writing the second record gives the
+// same text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "defaults/file.h"
@@ -27,5 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kvdtrdv_builtin_defaults(&second);
     if (kvdtrdv_read_section(1, 'C', path, &second) != 0) kvfuzz::Fail("written defaults file unreadable");
     if (kvdtrdv_file_Text(first) != kvdtrdv_file_Text(second)) kvfuzz::Fail("defaults file round trip");
+    if (std::memcmp(&first, &second, sizeof first) != 0) kvfuzz::Fail("defaults record round trip");
     return 0;
 }

@@ -1,7 +1,8 @@
 // Stroke-font files: any bytes as the font file; glyphs of codes the input
 // names and of every code up to past its highest are fetched (through the
 // cache, evicting) and drawn as samples. Nothing may crash, loop or read
-// outside the file, the block or the decode buffer.
+// outside the file, the block or the decode buffer, and no input depends on
+// the one before it.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -17,7 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)rooted;
+    // Each input starts on a fresh screen: the samples drawn by the inputs
+    // before it stay in the headless layer's picture otherwise, and a long
+    // run grows it without end.
     kvfuzz::Begin();
+    kvfuzz::ResetDisplay();
     DSP_font_CloseGlyphs();
     if (kvfuzz::WriteFile("fonts/kvstroke.fnt", data, size).empty()) return 0;
     const GlyphPoint* p = nullptr;

@@ -27,6 +27,7 @@
 #include "store/attr.h"
 #include "store/elem.h"
 #include "store/model.h"
+#include "tests/hostx/reset.h"
 #include "tests/store/fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -102,6 +103,7 @@ class RoundTrip : public StoreTest {
 protected:
     void SetUp() override {
         StoreTest::SetUp();
+        resetDrawingState();
         HX_job_Reset();
         StyleTable.clear();
         DSP_colour_Reset(0);
@@ -121,6 +123,7 @@ protected:
     void TearDown() override {
         ExchangeRunMode = 0;
         HX_job_Reset();
+        resetDrawingState();
         StoreTest::TearDown();
     }
     // Stores an element with exact attributes (colour 0 unless given).

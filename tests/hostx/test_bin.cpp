@@ -17,6 +17,7 @@
 #include "files/head.h"
 #include "store/elem.h"
 #include "store/model.h"
+#include "tests/hostx/reset.h"
 #include "tests/store/fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -109,12 +110,14 @@ class LibraryForm : public StoreTest {
 protected:
     void SetUp() override {
         StoreTest::SetUp();
+        rt::resetDrawingState();
         HX_bin_ResetLibrary();
     }
     void TearDown() override {
         HxDrawingSwitch = 0;
         HxDrawingSwitchPath.clear();
         HX_bin_ResetLibrary();
+        rt::resetDrawingState();
         StoreTest::TearDown();
     }
     std::string write(const std::vector<std::uint8_t>& bytes) {

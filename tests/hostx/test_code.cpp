@@ -39,7 +39,10 @@ TEST_F(ShippedTables, NamedCharactersStandAtTheirHostPlaces) {
     struct Case { std::uint8_t pc, host; };
     const Case cases[] = {{' ', 0x40}, {'A', 0xC1}, {'I', 0xC9}, {'J', 0xD1}, {'S', 0xE2}, {'Z', 0xE9},
                           {'a', 0x81}, {'z', 0xA9}, {'0', 0xF0}, {'9', 0xF9}, {'.', 0x4B}, {'-', 0x60},
-                          {'/', 0x61}, {'[', 0xBA}, {']', 0xBB}, {'%', 0x6C}, {'@', 0x7C}};
+                          {'/', 0x61}, {'[', 0xBA}, {']', 0xBB}, {'%', 0x6C}, {'@', 0x7C},
+                          // The note markup code 6 (overline on) and DEL, which takes
+                          // the host code the import drops.
+                          {6, 0x07}, {0x7F, 0x2E}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pc);
         EXPECT_EQ(HX_code_ToHostByte(c.pc), c.host);

@@ -33,6 +33,7 @@
 #include "tests/support/scoped_env.h"
 #include "store/item.h"
 #include "tests/store/model_check.h"
+#include "tests/hostx/reset.h"
 #include "tests/store/fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -49,6 +50,7 @@ class Export : public StoreTest {
 protected:
     void SetUp() override {
         StoreTest::SetUp();
+        rt::resetDrawingState();
         HX_job_Reset();
         StyleTable.clear();
         const std::string dir = std::string(KV_SOURCE_DIR) + "/data/hostx/";
@@ -62,6 +64,7 @@ protected:
     void TearDown() override {
         ExchangeRunMode = 0;
         HX_job_Reset();
+        rt::resetDrawingState();
         StoreTest::TearDown();
     }
     void store(std::int16_t type, std::int16_t subtype, std::int16_t style, std::vector<float> payload) {

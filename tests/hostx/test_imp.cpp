@@ -149,6 +149,7 @@ TEST_F(RoundTrip, LabelsComeBack) {
     style[1] = rt::bits(1.5f);
     style[2] = rt::bits(0.5f);
     style[3] = rt::bits(3.0f);
+    style[0] = rt::bits(2.0f);
     style[4] = rt::bits(2.0f);
     auto label = [&](std::int16_t sub, std::vector<float> pts, const char* text) {
         std::int16_t ts[2] = {3018, sub};
@@ -195,6 +196,7 @@ ElementHandle note(float x, float y, const char* text) {
     style[1] = rt::bits(1.5f);
     style[2] = rt::bits(0.5f);
     style[3] = rt::bits(3.0f);
+    style[0] = rt::bits(2.0f);
     style[4] = rt::bits(2.0f);
     const float pos[2] = {x, y};
     ElementHandle h{};
@@ -436,6 +438,39 @@ TEST_F(Damage, CutBodyEndsTheRun) {
     std::ofstream(dir_.file("cut.xfr"), std::ios::binary)
         .write(reinterpret_cast<const char*>(img.data()), static_cast<std::streamsize>(img.size()));
     EXPECT_EQ(importFrom("cut.xfr"), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A member of more than 32,767 words (6,000 lines, 36,000 words, written
+// with the record limit 65,535) is read whole: every line comes back.
+using rt::RoundTrip;
+
+TEST_F(RoundTrip, AMemberPast32767WordsIsReadWhole) {
+    freshModel();
+    DSP_colour_SaveDrawingColours();
+    for (int i = 0; i < 6000; ++i) store(2, 0, 1, {0, 1, static_cast<float>(i), 0, 10});
+    std::snprintf(EXCHCTL.record_limit, sizeof EXCHCTL.record_limit, "65535");
+    ASSERT_EQ(exportTo("big.xfr", 2110), 0);
+    const auto b = body("big.xfr");
+    ASSERT_GT(b.size(), 36000u);
+    ASSERT_LE(importFrom("big.xfr"), 1);
+    int lines = 0;
+    float last = -1;
+    for (std::uint16_t n = 1; n < CURMODEL.header.elementLimit; ++n) {
+        const ElementHandle h{static_cast<std::uint16_t>(MS_model_GetCurrentRow()), n};
+        std::int16_t t = 0, s = 0, f = 0, l = 0;
+        MS_elem_GetType(h, t, s, f, l);
+        if (t != 2) continue;
+        ++lines;
+        std::uint32_t c = 0;
+        MS_elem_ReadData(h, 1, 2, &c);
+        last = std::bit_cast<float>(c);
+    }
+    EXPECT_EQ(lines, 6000);
+    EXPECT_EQ(last, 5999.0f);
 }
 
 }  // namespace

@@ -68,4 +68,23 @@ TEST_F(Messages, ConsoleOnlyInTheBatchRunWithEcho) {
     }
 }
 
+// The settings printout of an import names the option it shows: the
+// display-list restart test (%IMPOPB), on unless the option is set.
+TEST_F(Messages, ImportPrintoutNamesTheRestartTest) {
+    ExchangeRunMode = 2;
+    EXCHCTL.mode = 1;
+    EXCHCTL.import_option_a = 1;
+    for (std::int16_t b : {0, 1}) {
+        EXCHCTL.import_option_b = b;
+        const std::string before = log();
+        HX_job_PrintSettings();
+        const std::string printed = log().substr(before.size());
+        const std::string line = std::string("Display-list restart test    ") + (b ? "off (%IMPOPB 1)" : "on") + "\n";
+        EXPECT_NE(printed.find(line), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("Import option"), std::string::npos);
+    }
+    EXCHCTL.mode = 0;
+    EXCHCTL.import_option_a = EXCHCTL.import_option_b = 0;
+}
+
 }  // namespace

@@ -50,6 +50,7 @@ protected:
         style[1] = bits(1.5f);
         style[2] = bits(0.5f);
         style[3] = bits(3.0f);
+        style[0] = bits(2.0f);
         style[4] = bits(2.0f);
         style[5] = 150;  // 15 degrees
         style[7] = 3, style[9] = 1, style[10] = 2, style[11] = 4, style[12] = 7, style[13] = 2;
@@ -181,7 +182,7 @@ protected:
         }
         // Labels 1 to 5.
         std::uint32_t style[kNoteStyleValues] = {};
-        style[1] = bits(1.5f), style[2] = bits(0.5f), style[3] = bits(3.0f), style[4] = bits(2.0f);
+        style[1] = bits(1.5f), style[2] = bits(0.5f), style[3] = bits(3.0f), style[4] = bits(2.0f), style[0] = style[4];
         auto label = [&](std::int16_t sub, std::vector<float> pts, const char* text) {
             std::int16_t ts[2] = {3018, sub};
             pts.resize(6, 0.0f);

@@ -320,6 +320,43 @@ TEST(PlotDefaults, PolylineClipsIntoRuns) {
     EXPECT_EQ(PLT_def_Polyline(d.get(), 1, pts), -1);
 }
 
+// The default arc is a polyline of points on the arc's own circle, evenly
+// from the start angle to the end angle; a full circle is closed by its first
+// point. Each point is checked against the circle's equation (a centre and a
+// radius unlike either angle, so that a mix-up of the record's values shows).
+TEST(PlotDefaults, ArcsArePointsOfTheirCircleFromStartToEnd) {
+    DevicePtr d = PLT_dev_Create(nullptr);
+    d->methods.polyline = Recorder::record;
+    d->curveTolerance = 0.005f;
+    struct Case {
+        int flag;
+        float start, end;
+    };
+    const Case cases[] = {{1, 0.25f, 1.75f}, {1, 2.5f, 4.0f}, {0, 0.0f, 6.28318f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        Recorder::runs.clear();
+        float arc[12] = {2.0f, 3.5f, 0.75f, c.start, c.end, 0, 0, 0, 0, 0, 0, 1.0f};
+        EXPECT_EQ(PLT_def_Arc(d.get(), arc, c.flag), 0);
+        ASSERT_EQ(Recorder::runs.size(), 1u);
+        const std::vector<float>& p = Recorder::runs[0];
+        const std::size_t n = p.size() / 2;
+        ASSERT_GE(n, 16u);
+        // The segment count: sweep x radius over (tolerance x 8), at least 16.
+        const std::size_t steps = std::max<std::size_t>(16, static_cast<std::size_t>((c.end - c.start) * 0.75 / (0.005 * 8)));
+        EXPECT_EQ(n, c.flag == 0 ? steps + 1 : steps);
+        for (std::size_t i = 0; i < steps; ++i) {
+            const double t = c.start + i * (static_cast<double>(c.end) - c.start) / static_cast<double>(steps - 1);
+            EXPECT_NEAR(p[2 * i], 2.0 + 0.75 * std::cos(t), 1e-5) << i;
+            EXPECT_NEAR(p[2 * i + 1], 3.5 + 0.75 * std::sin(t), 1e-5) << i;
+        }
+        if (c.flag == 0) {
+            EXPECT_EQ(p[2 * n - 2], p[0]);
+            EXPECT_EQ(p[2 * n - 1], p[1]);
+        }
+    }
+}
+
 TEST(PlotDefaults, FillsEndWithoutALineWidth) {
     DevicePtr d = PLT_dev_Create(nullptr);
     const float box[4] = {0, 0, 8, 8};

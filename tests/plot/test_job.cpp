@@ -111,6 +111,49 @@ TEST(PlotListFile, DirectivesAndDrawingLines) {
     EXPECT_EQ(PLT_dev_ReadListFile(path.c_str(), r, list), -1);
 }
 
+// Every line that is neither a directive nor a drawing line is named with its
+// number, why it is none and how it reads; blank lines are passed over.
+TEST(PlotListFile, EachLineThatIsNoDrawingLineSaysWhy) {
+    TempDir dir;
+    const std::string path = dir.path().string() + "/a.plt";
+    const std::string good = drawingLine("drw1", "demo", "sheet", 'n');
+    auto with = [&](std::size_t column, char c) {  // the good line with one column (from 1) changed
+        std::string s = good;
+        s[column - 1] = c;
+        return s;
+    };
+    std::ofstream(path) << "#pdev.dev\n"
+                        << good << "\n"
+                        << good.substr(0, 35) << "\n"
+                        << "   \t \n"
+                        << with(2, 'X') << "\n"
+                        << with(7, 'X') << "\n"
+                        << with(14, 'X') << "\n"
+                        << with(35, 'X') << "\n"
+                        << with(36, 'q') << "\n"
+                        << std::string("C a\x01") + std::string(100, 'z') << "\n";
+    PlotRequest r;
+    std::vector<PlotListNode> list;
+    std::vector<std::string> rejected;
+    ASSERT_EQ(PLT_dev_ReadListFile(path.c_str(), r, list, &rejected), 0);
+    ASSERT_EQ(list.size(), 1u);
+    const auto says = [](int line, const std::string& why, const std::string& text) {
+        return "line " + std::to_string(line) + " plots nothing: " + why + ": \"" + text + "\"";
+    };
+    const std::vector<std::string> want = {
+        says(3, "it is shorter than a drawing line (36 characters and the line end)", good.substr(0, 35)),
+        says(5, "column 2 must be blank (the drive is one letter)", with(2, 'X')),
+        says(6, "column 7 must be blank (a drawing directory has at most 4 letters, in columns 3 to 6)", with(7, 'X')),
+        says(7, "column 14 must be blank (a directory file has at most 6 letters, in columns 8 to 13)", with(14, 'X')),
+        says(8, "column 35 must be blank (an identifier has at most 20 characters, in columns 15 to 34)", with(35, 'X')),
+        says(9, "column 36 must be n (a new sheet), o (an overlay) or blank", with(36, 'q')),
+        // Control characters show as '?', and the text is cut at 80.
+        says(10, "column 7 must be blank (a drawing directory has at most 4 letters, in columns 3 to 6)",
+             "C a?" + std::string(76, 'z')),
+    };
+    EXPECT_EQ(rejected, want);
+}
+
 class PlotRun : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -372,17 +372,19 @@ TEST(PlotTurn, ArcsTurnTheirAngles) {
     PlotSettings s;
     s.xOrigin = 4, s.yOrigin = 0, s.width = 4, s.height = 2, s.rotation = 1.5707963f;
     PLT_job_TurnFrame(*d, s, 1.0);
-    // A half circle of radius 1 about (3, 1), from 0 to pi: its centre goes to (1, 3).
-    const float arc[5] = {3, 1, 1, 0, 3.1415927f};
+    // A half circle of radius 1 about (3, 1), from 0 to pi, through (4, 1),
+    // (3, 2) and (2, 1): its centre goes to (1, 3).
+    const float arc[kPlotArcFloats] = {3, 1, 1, 0, 3.1415927f, 4, 1, 3, 2, 2, 1, 0};
     PLT_vec_Arc(0, arc, 0);
     EXPECT_NEAR(seen[0], 1, 1e-5);
     EXPECT_NEAR(seen[1], 3, 1e-5);
     EXPECT_NEAR(seen[2], 1, 1e-5);
     EXPECT_NEAR(seen[3], 1.5707963f, 1e-5);
     EXPECT_NEAR(seen[4], 4.712389f, 1e-5);
-    // Its first point, (4, 1), turned: (1, 4).
-    EXPECT_NEAR(seen[5], 1, 1e-5);
-    EXPECT_NEAR(seen[6], 4, 1e-5);
+    // Its three points turned with it: (4, 1) to (1, 4), (3, 2) to (0, 3),
+    // (2, 1) to (1, 2).
+    const float turned[6] = {1, 4, 0, 3, 1, 2};
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(seen[5 + i], turned[i], 1e-5) << i;
     PLT_dev_SetCurrent(nullptr);
     PLT_vec_Reset();
 }

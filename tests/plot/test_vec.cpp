@@ -4,17 +4,32 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <limits>
 #include <random>
 #include <string>
 
+#include "display/cmap.h"
 #include "display/font.h"
+#include "display/win.h"
+#include "defaults/install.h"
+#include "plot/msg.h"
 #include "plot/def.h"
 #include "plot/job.h"
 #include "plot/dev.h"
+#include "plot/ovl.h"
 #include "plot/vec.h"
+#include "display/seg.h"
+#include "store/cont.h"
+#include "store/scan.h"
+#include "tests/store/elements.h"
+#include "toolkit/obj.h"
 #include "tests/display/fixture.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -143,7 +158,7 @@ TEST_F(PlotVector, GridTourEqualsThePlainScan) {
 TEST_F(PlotVector, MeasuringDrawsNothingButWidensTheExtent) {
     PLOTOUT.extentMode = 1;
     line(1, 2, 3, 40, 50);
-    const float arc[5] = {0, 0, 5, 0, 6.2831853f};
+    const float arc[kPlotArcFloats] = {0, 0, 5, 0, 6.2831853f, 5, 0, -5, 0, 5, 0, 0};
     PLT_vec_Arc(0, arc, 0);
     EXPECT_TRUE(g_calls.empty());
     EXPECT_FLOAT_EQ(PLOTOUT.extent[0], -5);
@@ -152,7 +167,7 @@ TEST_F(PlotVector, MeasuringDrawsNothingButWidensTheExtent) {
     PLOTOUT.extentMode = 0;
     PLOTOUT.xScale = PLOTOUT.yScale = 2;
     PLT_vec_Arc(0, arc, 0);
-    const float half[5] = {0, 0, 5, 0, 3.14159f};
+    const float half[kPlotArcFloats] = {0, 0, 5, 0, 3.14159f, 5, 0, 0, 5, -5, 0, 0};
     PLT_vec_Arc(0, half, 0);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"pen 1", "arc 0 r10", "pen 1", "arc 1 r10"}));
 }
@@ -199,9 +214,10 @@ TEST_F(PlotVector, FacesFillAsOneArea) {
     }
 }
 
-// A raster image goes out once (pass 0) at its lower left corner, with its
-// size in device units; while measuring only the extent grows.
-TEST_F(PlotVector, ARasterImageGoesOutOnceAtItsLowerCorner) {
+// A raster image goes out once (pass 0) at its upper left corner, its rows
+// going down from there, with its size in device units; while measuring
+// only the extent grows.
+TEST_F(PlotVector, ARasterImageGoesOutOnceAtItsUpperLeftCorner) {
     static std::vector<std::string> images;
     images.clear();
     device_->methods.rasterImage = [](OutputDevice*, const float* at, int w, int h, const float* size, const int* format,
@@ -217,7 +233,7 @@ TEST_F(PlotVector, ARasterImageGoesOutOnceAtItsLowerCorner) {
     const float upper[2] = {30, 20}, lower[2] = {10, 5};
     PLOTOUT.xScale = PLOTOUT.yScale = 2;
     EXPECT_EQ(PLT_vec_RasterImage(0, upper, lower, 3, 2, format, pixels), 0);
-    EXPECT_EQ(images, (std::vector<std::string>{"20,10 3x2 40,30 8/0 5"}));
+    EXPECT_EQ(images, (std::vector<std::string>{"20,40 3x2 40,30 8/0 5"}));
     PLOTOUT.currentPass = 1;
     PLT_vec_RasterImage(0, lower, upper, 3, 2, format, pixels);
     EXPECT_EQ(images.size(), 1u) << "not again in a later pass";
@@ -243,6 +259,369 @@ TEST_F(PlotVector, ThePointBufferGrowsOnly) {
     EXPECT_EQ(PLT_vec_PointCapacity(), 300);
     ASSERT_FALSE(g_calls.empty());
     EXPECT_EQ(g_calls.back().substr(0, 16), "line 300 0,0 1,0");
+}
+
+// ---- what the primitives hand the device, by value ----
+
+std::vector<std::string> g_records;
+
+std::string num(float v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%g", static_cast<double>(v));
+    return b;
+}
+std::string pointsText(int n, const float* p) {
+    std::string s = std::to_string(n);
+    for (int i = 0; i < n; ++i) s += " " + num(p[2 * i]) + "," + num(p[2 * i + 1]);
+    return s;
+}
+
+// A device that records every call it gets, with its values.
+class PlotRecords : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PLT_vec_Reset();
+        device_ = PLT_dev_Create(nullptr);
+        auto& m = device_->methods;
+        m.setClipBox = [](OutputDevice*, const float* b) {
+            g_records.push_back("box " + num(b[0]) + " " + num(b[1]) + " " + num(b[2]) + " " + num(b[3]));
+            return 0;
+        };
+        m.selectPen = [](OutputDevice* d, int n) {
+            d->currentPen = n;
+            g_records.push_back("pen " + std::to_string(n));
+            return 0;
+        };
+        m.setLineWidth = [](OutputDevice*, const float* w, int mode) {
+            g_records.push_back("width " + num(*w) + " " + std::to_string(mode));
+            return 0;
+        };
+        m.polyline = [](OutputDevice*, int n, const float* p) {
+            g_records.push_back("line " + pointsText(n, p));
+            return 0;
+        };
+        m.fillArea = [](OutputDevice*, int n, const float* p) {
+            g_records.push_back("fill " + pointsText(n, p));
+            return 0;
+        };
+        m.rasterImage = [](OutputDevice*, const float* at, int w, int h, const float* size, const int* format,
+                           const std::uint8_t* px) {
+            std::string s = "image " + num(at[0]) + "," + num(at[1]) + " " + std::to_string(w) + "x" +
+                            std::to_string(h) + " " + num(size[0]) + "," + num(size[1]) + " " +
+                            std::to_string(format[0]) + "/" + std::to_string(format[1]);
+            for (int i = 0; i < w * h; ++i) s += " " + std::to_string(px[i]);
+            g_records.push_back(s);
+            return 0;
+        };
+        device_->areaWidth = device_->areaHeight = 0;  // no sheet frame to cut at
+        // Drawing units to device units: x 2 + 1 and y 2 - 1.
+        PLOTOUT.xScale = PLOTOUT.yScale = 2;
+        PLOTOUT.xOffset = 1, PLOTOUT.yOffset = -1;
+        device_->paperOriginX = device_->paperOriginY = 0;
+        PLT_dev_SetCurrent(device_.get());
+        g_records.clear();
+    }
+    void TearDown() override {
+        DisplayTarget = 0;
+        PLT_dev_SetCurrent(nullptr);
+        PLT_vec_Reset();
+    }
+    DevicePtr device_;
+};
+
+// The first and the second polyline form and the display layer's polyline
+// callback hand the device the same records: the element box, the line
+// record's pen and width, the points in device units. The two-attribute
+// polyline takes the third record's pen and sends its width before the line
+// record's; collected, its segments carry the line record's width.
+TEST_F(PlotRecords, PolylineFormsAndTheirCallbacks) {
+    const float xyz[9] = {0, 0, 0, 3, 1, 0, 1, 4, 0};
+    const float xy[6] = {0, 0, 3, 1, 1, 4};
+    PLT_vec_SetLineAttribute(3, kSpecialWidth1);
+    PLT_vec_SetPenAttribute(7, -0.02f);
+    const std::vector<std::string> plain = {"box 1 -1 7 7", "pen 3", "width 0.5 0", "line 3 1,-1 7,1 3,7"};
+    PLT_vec_Polyline(0, 3, xyz);
+    EXPECT_EQ(g_records, plain);
+    g_records.clear();
+    PLT_vec_Polyline2(0, 3, xy);
+    EXPECT_EQ(g_records, plain) << "the second form";
+    g_records.clear();
+    PLT_vec_PolylineCallback(0, 3, xyz);
+    EXPECT_EQ(g_records, plain) << "the callback";
+
+    const std::vector<std::string> withPen = {"box 1 -1 7 7", "pen 7", "width 0.02 1", "width 0.5 0",
+                                              "line 3 1,-1 7,1 3,7"};
+    for (auto draw : {PLT_vec_PolylineWithPen, PLT_vec_PolylineWithPenCallback}) {
+        g_records.clear();
+        draw(0, 3, xyz);
+        EXPECT_EQ(g_records, withPen);
+    }
+    // A width outside the classes goes as 2.0.
+    g_records.clear();
+    EXPECT_EQ(PLT_vec_DrawPolylineWithPen(4, 0.3f, 20.0f, 2, xyz), 0);
+    EXPECT_EQ(g_records, (std::vector<std::string>{"box 1 -1 7 1", "pen 4", "width 2 0", "width 2 0", "line 2 1,-1 7,1"}));
+
+    // Collected: the tour sends the line record's width with the third
+    // record's pen (pass 0 learns pen 7, pass 1 draws it).
+    device_->penSortMode = 2;
+    PLT_vec_PolylineWithPen(0, 3, xyz);
+    EXPECT_TRUE(PLT_vec_Segments().empty());
+    PLOTOUT.currentPass = 1;
+    PLT_vec_PolylineWithPen(0, 3, xyz);
+    ASSERT_EQ(PLT_vec_Segments().size(), 2u);
+    g_records.clear();
+    PLT_vec_FlushSegments();
+    EXPECT_EQ(g_records, (std::vector<std::string>{"box 1 -1 7 7", "pen 7", "width 0.5 0", "line 3 1,-1 7,1 3,7"}));
+
+    g_records.clear();
+    EXPECT_EQ(PLT_vec_NoOp(), 0);
+    EXPECT_EQ(PLT_vec_Polyline2(0, 1, xy), 0) << "one point is no line";
+    EXPECT_TRUE(g_records.empty());
+}
+
+// The arc record: its centre and its three points as the element display
+// gave them go through the plot's mapping (the middle point need not lie
+// half way), the radius is scaled along x, the angles and the last word are
+// kept; the default arc method's vectors then lie on the arc, from its start
+// point to its end point.
+TEST_F(PlotRecords, ArcVectorsLieOnTheArcBetweenItsPoints) {
+    static std::vector<float> rec;
+    static int fullFlag = -1;
+    device_->methods.arc = [](OutputDevice* d, float* a, int flag) {
+        rec.assign(a, a + kPlotArcFloats);
+        fullFlag = flag;
+        return PLT_def_Arc(d, a, flag);
+    };
+    device_->methods.polyline = PLT_def_Polyline;
+    static std::vector<std::array<float, 2>> vectors;
+    vectors.clear();
+    device_->methods.devicePolyline = [](OutputDevice*, int n, const float* p) {
+        for (int i = 0; i < n; ++i) vectors.push_back({p[2 * i], p[2 * i + 1]});
+        return 0;
+    };
+    device_->methods.setClipBox = PLT_def_SetClipBox;
+    device_->paperWidth = device_->paperHeight = 100;
+    device_->curveTolerance = 0.01f;
+    const double pi = 3.14159265358979323846;
+    const double a0 = pi / 6, a1 = 2 * pi / 3, am = 5 * pi / 18;  // 30, 120 and 50 degrees
+    const double cx = 10, cy = 20, r = 5;
+    auto at = [&](double a, int k) { return static_cast<float>(k == 0 ? cx + r * std::cos(a) : cy + r * std::sin(a)); };
+    const float arc[kPlotArcFloats] = {10, 20, 5, static_cast<float>(a0), static_cast<float>(a1),
+                                       at(a0, 0), at(a0, 1), at(am, 0), at(am, 1), at(a1, 0), at(a1, 1), 0};
+    PLT_vec_SetLineAttribute(2, 1.0f);
+    PLT_vec_Arc(0, arc, 0);
+    ASSERT_EQ(rec.size(), static_cast<std::size_t>(kPlotArcFloats));
+    EXPECT_EQ(fullFlag, 1) << "a part of a circle";
+    // Device units: (x 2 + 1, y 2 - 1); the centre (21, 39), radius 10.
+    EXPECT_FLOAT_EQ(rec[0], 21);
+    EXPECT_FLOAT_EQ(rec[1], 39);
+    EXPECT_FLOAT_EQ(rec[2], 10);
+    EXPECT_FLOAT_EQ(rec[3], static_cast<float>(a0));
+    EXPECT_FLOAT_EQ(rec[4], static_cast<float>(a1));
+    const double angles[3] = {a0, am, a1};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(rec[5 + 2 * i], 21 + 10 * std::cos(angles[i]), 2e-5) << i;
+        EXPECT_NEAR(rec[6 + 2 * i], 39 + 10 * std::sin(angles[i]), 2e-5) << i;
+    }
+    EXPECT_EQ(rec[11], 0);
+    ASSERT_GE(vectors.size(), 16u);
+    double last = a0 - 1e-9;
+    for (const auto& v : vectors) {
+        const double dx = v[0] - 21.0, dy = v[1] - 39.0;
+        EXPECT_NEAR(std::hypot(dx, dy), 10, 1e-4) << v[0] << "," << v[1];
+        const double a = std::atan2(dy, dx);
+        EXPECT_GE(a, last - 1e-6) << "the points go round one way";
+        EXPECT_LE(a, a1 + 1e-5);
+        last = a;
+    }
+    EXPECT_NEAR(vectors.front()[0], 21 + 10 * std::cos(a0), 1e-4);
+    EXPECT_NEAR(vectors.front()[1], 39 + 10 * std::sin(a0), 1e-4);
+    EXPECT_NEAR(vectors.back()[0], 21 + 10 * std::cos(a1), 1e-4);
+    EXPECT_NEAR(vectors.back()[1], 39 + 10 * std::sin(a1), 1e-4);
+
+    // The last word is handed on as the display gave it.
+    float marked[kPlotArcFloats];
+    std::copy(arc, arc + kPlotArcFloats, marked);
+    marked[11] = 7;
+    device_->methods.arc = [](OutputDevice*, float* a, int) {
+        rec.assign(a, a + kPlotArcFloats);
+        return 0;
+    };
+    PLT_vec_Arc(0, marked, 0);
+    EXPECT_EQ(rec[11], 7);
+}
+
+// An image element the display layer hands over: one whose display mode is
+// not '.' goes back to it; an image of kind 1 goes out once, its rows one
+// buffer, at the upper left corner of its extent box, with the format pair
+// {8, 0}.
+TEST_F(PlotRecords, TheImageCallbackSendsKindOneImagesInPassZero) {
+    const std::uint8_t top[3] = {1, 2, 3}, bottom[3] = {4, 5, 6};
+    const std::uint8_t* rows[2] = {top, bottom};
+    PlotImageElement e;
+    e.width = 3, e.height = 2, e.rows = rows;
+    e.extent[0] = 1, e.extent[1] = 4, e.extent[2] = 2, e.extent[3] = 3;  // x 1..4, y 2..3
+    e.displayMode = 'x';
+    EXPECT_EQ(PLT_vec_DrawImageCallback(e), 1);
+    EXPECT_TRUE(g_records.empty());
+    e.displayMode = '.';
+    EXPECT_EQ(PLT_vec_DrawImageCallback(e), 0);
+    // Device corners (3, 3) and (9, 5).
+    EXPECT_EQ(g_records, (std::vector<std::string>{"box 3 3 9 5", "image 3,5 3x2 6,2 8/0 1 2 3 4 5 6"}));
+    g_records.clear();
+    e.kind = 2;
+    EXPECT_EQ(PLT_vec_DrawImageCallback(e), 0);
+    e.kind = 1;
+    PLOTOUT.currentPass = 1;
+    EXPECT_EQ(PLT_vec_DrawImageCallback(e), 0);
+    EXPECT_TRUE(g_records.empty()) << "another kind, a later pass";
+}
+
+// A cell becomes a closed five-point polygon filled in the pen of its colour
+// in the plot's colour map: a cell's own colour, a grey level, a palette
+// entry; a colour the map lacks is added when it has room.
+TEST_F(PlotRecords, CellFillsTakeThePenOfTheirColour) {
+    DisplayTarget = 1;
+    ColourMap& m = COLOURMAPS[1];
+    m = ColourMap{};
+    const std::uint8_t entries[3][3] = {{0, 0, 0}, {255, 255, 255}, {200, 0, 0}};
+    std::memcpy(m.entries, entries, sizeof entries);
+    m.count = 3, m.size = 8, m.threshold = 100;
+    const std::uint8_t palette[2][3] = {{10, 10, 10}, {250, 250, 250}};
+    PlotCell cell;
+    cell.rect[0] = 0, cell.rect[1] = 1, cell.rect[2] = 2, cell.rect[3] = 3;  // device (1, 1) .. (5, 5)
+    const std::string ring = "fill 5 1,1 5,1 5,5 1,5 1,1";
+    struct Case {
+        std::int32_t kind, levels, value;
+        std::uint8_t rgb[3];
+        int pen;
+        const char* what;
+    };
+    const Case cases[] = {
+        {1, 0, 0, {198, 2, 0}, 2, "the cell's colour near entry 2"},
+        {2, 5, 2, {0, 0, 0}, 3, "grey 2 of 5 levels: 127, added as entry 3"},
+        {2, 5, 4, {0, 0, 0}, 1, "grey 4 of 5: white"},
+        {0, 0, 1, {0, 0, 0}, 1, "palette entry 1, near white"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_records.clear();
+        PlotCellImage image;
+        image.colourKind = c.kind, image.levels = c.levels, image.palette = palette, image.paletteCount = 2;
+        cell.value = c.value;
+        std::memcpy(cell.rgb, c.rgb, 3);
+        EXPECT_EQ(PLT_vec_FillCellCallback(image, cell), 0);
+        EXPECT_EQ(g_records, (std::vector<std::string>{"box 1 1 5 5", "pen " + std::to_string(c.pen), ring}));
+    }
+    EXPECT_EQ(m.count, 4);
+    EXPECT_EQ(m.entries[3][0], 127);
+    EXPECT_EQ(m.entries[3][2], 127);
+
+    PlotCellImage image;
+    image.palette = palette, image.paletteCount = 2;
+    cell.value = 2;
+    g_records.clear();
+    EXPECT_EQ(PLT_vec_FillCellCallback(image, cell), -1) << "no palette entry 2";
+    cell.value = 0;
+    EXPECT_EQ(PLT_vec_FillCellCallback2(image, cell), 0);
+    EXPECT_TRUE(g_records.empty()) << "the second form with an image of no cells";
+    image.cellCount = 1;
+    EXPECT_EQ(PLT_vec_FillCellCallback2(image, cell), 0);
+    EXPECT_EQ(g_records, (std::vector<std::string>{"box 1 1 5 5", "pen 4", ring}))
+        << "(10, 10, 10) is too far from black: a new entry";
+    EXPECT_EQ(m.count, 5);
+}
+
+// The device colours go into the plot's colour map too: from entry 0 (the
+// map then holds just them) or from the first entry given.
+TEST_F(PlotRecords, DeviceColoursUpdateThePlotColourMap) {
+    static std::vector<std::string> colours;
+    colours.clear();
+    device_->methods.setColour = [](OutputDevice*, int n, int r, int g, int b) {
+        colours.push_back(std::to_string(n) + ":" + std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b));
+        return 0;
+    };
+    ColourMap& m = COLOURMAPS[1];
+    m = ColourMap{};
+    m.count = 9;
+    const float two[2][3] = {{1.0f, 0.5f, 0.0f}, {0.2f, 0.4f, 0.6f}};
+    EXPECT_EQ(PLT_dev_SetColours(0, "palette", 2, two), 0);
+    EXPECT_EQ(colours, (std::vector<std::string>{"0:255,127,0", "1:51,102,153"}));
+    EXPECT_EQ(m.count, 2);
+    const std::uint8_t first[2][3] = {{255, 127, 0}, {51, 102, 153}};
+    EXPECT_EQ(std::memcmp(m.entries, first, sizeof first), 0);
+    const float one[1][3] = {{0.0f, 0.0f, 1.0f}};
+    colours.clear();
+    PLT_dev_SetColours(5, "palette", 1, one);
+    EXPECT_EQ(colours, (std::vector<std::string>{"5:0,0,255"}));
+    EXPECT_EQ(m.count, 6);
+    EXPECT_EQ(m.entries[5][2], 255);
+    EXPECT_EQ(m.entries[1][1], 102) << "the entries before it stay";
+    PLT_dev_SetColours(255, "palette", 2, two);
+    EXPECT_EQ(m.count, 256) << "nothing beyond the map's 256 entries";
+    EXPECT_EQ(m.entries[255][0], 255);
+}
+
+// Once segment memory has run out the pass's later segments are dropped;
+// the flush still sends what was collected and clears the flag.
+TEST_F(PlotRecords, SegmentsAfterMemoryRanOutAreDropped) {
+    device_->penSortMode = 2;
+    const float a[6] = {0, 0, 0, 1, 0, 0}, b[6] = {1, 0, 0, 1, 1, 0};
+    PLT_vec_SetLineAttribute(0, 1.0f);  // pen 0: drawn in pass 0
+    PLT_vec_Polyline(0, 2, a);
+    PLOTOUT.segmentsOutOfMemory = 1;
+    PLT_vec_Polyline(0, 2, b);
+    EXPECT_EQ(PLT_vec_Segments().size(), 1u);
+    g_records.clear();
+    PLT_vec_FlushSegments();
+    EXPECT_EQ(g_records, (std::vector<std::string>{"box 1 -1 3 -1", "pen 0", "width 1 0", "line 2 1,-1 3,-1"}));
+    EXPECT_EQ(PLOTOUT.segmentsOutOfMemory, 0);
+    PLT_vec_Polyline(0, 2, b);
+    EXPECT_EQ(PLT_vec_Segments().size(), 1u) << "the next pass collects again";
+}
+
+// A flush shows the count of the collected segments and the tour its
+// statistics: the greedy tour measures, at each step, every segment not yet
+// taken (4 + 3 + 2 + 1 for a square), in the lines of the running job.
+TEST(PlotTourLines, TheFlushAndTheTourShowTheirCounts) {
+    TempDir dir;
+    ScopedEnv env;
+    env.set("TVENV", KV_SOURCE_DIR "/data");
+    env.set("KVDRAFT_PLOT_JOBS", (dir.path() / "jobs").c_str());
+    env.set("KVDRAFT_PLOT_LOG", (dir.path() / "log").c_str());
+    env.set("KVDRAFT_PRINTER_PAGES", (dir.path() / "page").c_str());
+    kvdtrdv_install_reset();
+    PLT_msg_SetOutput(2);
+    PlotRequest request;
+    request.deviceName = std::string(KV_SOURCE_DIR) + "/data/plot/default0.dev";
+    std::vector<PlotListNode> list(1);
+    JobOptions o;
+    int copies = 1;
+    PlotJob job;
+    ASSERT_EQ(PLT_job_Setup(job, request, o, copies, list, 0, 1), 0);
+    job.device->penSortMode = 2;
+    static int runs = 0;
+    runs = 0;
+    job.device->methods.polyline = [](OutputDevice*, int n, const float*) {
+        runs += n == 5;
+        return 0;
+    };
+    const float sides[4][6] = {{1, 1, 0, 0, 1, 0}, {0, 0, 0, 1, 0, 0}, {0, 0, 0, 0, 1, 0}, {1, 1, 0, 1, 0, 0}};
+    PLT_vec_SetLineAttribute(0, 1.0f);
+    for (const auto& side : sides) PLT_vec_Polyline(0, 2, side);
+    PLT_vec_FlushSegments();
+    EXPECT_EQ(runs, 1) << "one closed run of five points";
+    const std::string jobFile = job.jobFile;
+    PLT_job_Finish(job);
+    std::ifstream in(jobFile);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    const auto count = std::find(lines.begin(), lines.end(), "Plotting 4 collected segments");
+    ASSERT_NE(count, lines.end());
+    ASSERT_NE(count + 1, lines.end());
+    EXPECT_EQ(*(count + 1), "Segment tour: 10 distances, 4 steps");
+    PLT_msg_Reset();
+    kvdtrdv_install_reset();
 }
 
 TEST_F(PlotVector, AnAbortStopsEveryLaterPrimitive) {
@@ -324,6 +703,53 @@ TEST_F(PlotFromDisplay, EachElementGoesOutWithItsOwnPen) {
     EXPECT_NE(std::find(pens.begin(), pens.end(), 7), pens.end());
     EXPECT_NE(std::find(pens.begin(), pens.end(), COLOURTABLE.drawing + 1), pens.end());
     EXPECT_EQ(std::find(pens.begin(), pens.end(), 1), pens.end()) << "no element is left at the default pen";
+}
+
+// The model's current container is drawn whatever the caller's scan state
+// says (here: go on through every container), and that state comes back;
+// the model's picture is attached to the plot window object, and taken off
+// it after a pass of a pen-sorted plot.
+TEST_F(PlotFromDisplay, TheModelIsDrawnWithItsScanStateKeptAndThePlotWindowAsItsRoot) {
+    static std::vector<std::string> lines;
+    lines.clear();
+    // The two-point polylines (the lines; the container's origin mark has more points).
+    device_->methods.polyline = [](OutputDevice*, int n, const float* p) {
+        if (n == 2)
+            lines.push_back(std::to_string(static_cast<int>(p[0])) + "," + std::to_string(static_cast<int>(p[1])) + " " +
+                            std::to_string(static_cast<int>(p[2])) + "," + std::to_string(static_cast<int>(p[3])));
+        return 0;
+    };
+    storeReals(2, 0, lineXY(0, 0, 10, 0));
+    ElementHandle first{};
+    std::int16_t sub = 0;
+    MS_cont_GetCurrent(sub, first);
+    const ElementHandle second = addContainer(nameWord("SB"));
+    MS_cont_CommitOrRollback(1);
+    MS_cont_SetCurrent(second);
+    storeReals(2, 0, lineXY(0, 5, 10, 5));
+    MS_cont_CommitOrRollback(1);
+    MS_cont_SetCurrent(first);
+    MS_scan_SetClasses(2, 0, 0, 0, 0, 0, 0, 0, 1);
+    UIT_obj_InitRoot(-1, -1, 1, 1);
+    ASSERT_EQ(PLT_job_CreateWindowObject(), 0);
+    SEGCONTEXT.root = 0;
+    PLT_job_DrawModel();
+    EXPECT_EQ(lines, (std::vector<std::string>{"0,0 10,0"})) << "the line of the current container only";
+    std::uint16_t classes[8] = {}, flag = 9, position = 0;
+    MS_scan_GetState(classes, flag, position);
+    EXPECT_EQ(classes[0], 2);
+    EXPECT_EQ(classes[1], 0);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(SEGCONTEXT.root, 0);
+    EXPECT_EQ(DisplayTarget, 0);
+    std::int32_t keys[8] = {}, count = 0;
+    UIT_obj_ListModels(kPlotWindowObject, 1, 8, keys, count);
+    EXPECT_EQ(count, 1) << "the model's level";
+    PLOTOUT.passCount = 2;
+    PLT_job_DrawModel();
+    UIT_obj_ListModels(kPlotWindowObject, 1, 8, keys, count);
+    EXPECT_EQ(count, 0);
+    UIT_obj_Destroy(kPlotWindowObject);
 }
 
 }  // namespace

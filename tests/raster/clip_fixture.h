@@ -30,6 +30,7 @@ struct Element {
     std::vector<float> points;      // a polyline's x, y pairs
     std::string text;               // a note's text
     float at[2] = {0, 0};           // a note's position
+    float style[5] = {};            // a note's style values 0-4 (the height, width, gap, spacing as stored)
 };
 
 inline std::vector<Element> Elements() {
@@ -69,6 +70,8 @@ inline std::vector<Element> Elements() {
             MS_note_GetTextParts(1, at, typesub, rec, style, nchars, text);
             e.at[0] = rec[0];
             e.at[1] = rec[1];
+            MS_note_GetTextParts(2, at, typesub, rec, style, nchars, text);
+            std::memcpy(e.style, style, sizeof e.style);
         }
         out.push_back(e);
     }

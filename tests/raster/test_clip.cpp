@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "common/le.h"
+#include "defaults/record.h"
+#include "session/start.h"
 #include "session/text.h"
 #include "toolkit/text.h"
 #include "tests/data/clip/clip_writers.h"
@@ -59,8 +61,47 @@ TEST_F(PasteTest, TextBecomesNotesCutAtTabsLineFeedsAnd255Characters) {
             EXPECT_EQ(es[i].text, c.notes[i].text);
             EXPECT_NEAR(es[i].at[0], 100 + c.notes[i].dx * step, 1e-3);
             EXPECT_NEAR(es[i].at[1], 50 + c.notes[i].dy * spacing, 1e-3);
+            // Each note in the style it is laid out by: a width and gap that
+            // make one step, the line spacing, one step high.
+            EXPECT_FLOAT_EQ(es[i].style[0], step);
+            EXPECT_FLOAT_EQ(es[i].style[1], 0.8f * step);
+            EXPECT_FLOAT_EQ(es[i].style[2], 0.2f * step);
+            EXPECT_FLOAT_EQ(es[i].style[3], spacing);
         }
     }
+}
+
+// A pasted note is never stored without a height: without one in the default
+// note settings it takes the drawing's note height, else the drafting text
+// height of the defaults, else 3.5; its position steps go by the same height.
+TEST_F(PasteTest, PastedNotesTakeTheDrawingsNoteHeight) {
+    const float savedNote = DRAFTSET.noteHeight, savedText = DEFAULTS.dim_text_height;
+    struct Case {
+        float note, text, height;
+    };
+    const Case cases[] = {{60, 0.126f, 60}, {0, 0.126f, 0.126f}, {0, 0, 3.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        DRAFTSET.noteHeight = c.note;
+        DEFAULTS.dim_text_height = c.text;
+        MS_model_ResetTable();
+        ASSERT_NE(addFreshModel(kWorkModelNumber), 0);
+        CLIPPASTE.x = -300;
+        CLIPPASTE.y = 280;
+        EXPECT_EQ(RAS_clip_PasteText("ab\ncd"), 0);
+        const std::vector<Element> es = Elements();
+        ASSERT_EQ(es.size(), 2u);
+        for (const Element& e : es) {
+            EXPECT_FLOAT_EQ(e.style[0], c.height);
+            EXPECT_FLOAT_EQ(e.style[1], 0.8f * c.height);
+            EXPECT_FLOAT_EQ(e.style[2], 0.2f * c.height);
+            EXPECT_FLOAT_EQ(e.style[3], 1.5f * c.height);
+        }
+        EXPECT_FLOAT_EQ(es[1].at[0], -300);
+        EXPECT_FLOAT_EQ(es[1].at[1], 280 - 1.5f * c.height);
+    }
+    DRAFTSET.noteHeight = savedNote;
+    DEFAULTS.dim_text_height = savedText;
 }
 
 TEST_F(PasteTest, TypedTextTurnsCarriageReturnsIntoDollarsAndDropsLineFeeds) {

@@ -307,16 +307,20 @@ bool breakStrip(const std::string& path, int strip) {
     return false;
 }
 
-TEST_F(DropTest, ARowTheReaderRefusesIsStoredBlank) {
-    const std::string tif = dir.file("cut.tif");
+// A TIFF whose strip runs past the end of the file is refused with the
+// strip, and nothing is stored (stored blank, it went unnoticed).
+TEST_F(DropTest, ATiffStripPastTheEndRefusesTheImage) {
+    const std::string tif = dir.file("patched.tif");
     ASSERT_TRUE(writeTiff(tif, referenceImage(), 8, PHOTOMETRIC_MINISBLACK, 72, RESUNIT_INCH, COMPRESSION_NONE));
+    const std::size_t whole = readFile(tif).size();
     ASSERT_TRUE(breakStrip(tif, 1));  // rows 16..23
+    const int blocks = usedBlocks();
     ElementHandle h;
-    ASSERT_EQ(place(tif, h), RAS_DROP_PLACED);
-    const auto rows = storedRows(payload(h));
-    ASSERT_EQ(rows.size(), 24u) << "every row is there";
-    EXPECT_EQ(rows[0], rowsOf(referenceImage())[0]);
-    EXPECT_EQ(rows[20], Bytes(32, 0));
+    EXPECT_EQ(place(tif, h), -1);
+    EXPECT_EQ(h.number, 0);
+    EXPECT_EQ(usedBlocks(), blocks);
+    EXPECT_EQ(PLACEMENT.failure, "damaged TIFF file: strip 2 of 2 runs past the end of the file (" +
+                                     std::to_string(whole) + " bytes)");
 }
 
 TEST_F(DropTest, DamagedFilesStoreNothing) {
@@ -355,7 +359,7 @@ TEST_F(DropTest, DamagedFilesStoreNothing) {
         {"XWD of depth 24", xwd24, -1, "24-bit X window dump: only images of up to 8 bits"},
         {"XWD of depth 0", xwd0, -1, "it is not an image file that can be read"},
         {"Sun colour map of 771 bytes", sunMap, -1, "it is not an image file that can be read"},
-        {"GIF code size 12", gif, -1, "it is not an image file that can be read"},
+        {"GIF code size 12", gif, -1, "damaged GIF file: a code size of 12 bits"},
         {"a text file", {'n', 'o', ' ', 'i', 'm', 'a', 'g', 'e'}, -1, "it is not an image file that can be read"},
         {"a row too wide for its byte runs", writeBmp(wide, 8), RAS_DROP_FAILED, "a row does not pack into 65535 bytes"},
     };

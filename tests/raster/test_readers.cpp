@@ -237,14 +237,22 @@ TEST_F(ReaderTest, PcxImages) {
 TEST_F(ReaderTest, DamagedPcxFilesStayInTheirBuffers) {
     Bytes header = writePcx(rampImage(4, 2), 1, false);
     header.resize(128);
-    // Bytes per line far above the width, runs crossing every line.
+    // Bytes per line far above the width, runs crossing every line: the
+    // file ends inside the first row's scan and is refused as cut short.
     Bytes wide = header;
     wide[66] = 0xFF;
     wide[67] = 0x7F;
     for (int i = 0; i < 50; ++i) wide.insert(wide.end(), {0xFF, 9});
     ReadResult r = readImage(put(wide));
+    EXPECT_EQ(r.result, -1);
+    EXPECT_STREQ(RAS_drv_Refusal(), "damaged PCX file: it is cut short, its pixels end in row 1 of 2");
+    // With the scan filled, runs of 63 take the row's 4 pixels and the rest.
+    wide.resize(128);
+    for (int i = 0; i < 2 * 0x7FFF / 63 + 2; ++i) wide.insert(wide.end(), {0xFF, 9});
+    r = readImage(put(wide));
     ASSERT_EQ(r.result, 0);
     EXPECT_EQ(r.rows[0], (Bytes{9, 9, 9, 9}));
+    EXPECT_EQ(r.rows[1], (Bytes{9, 9, 9, 9}));
     // A run longer than the scan stops at its end; the next line starts afresh.
     Bytes runs = header;
     runs[66] = 4;
@@ -386,11 +394,16 @@ TEST_F(ReaderTest, DamagedBmpFilesAreRefused) {
     // A sound bitmap of a kind that cannot be placed says what it is.
     readImage(put(with16(28, 24)), 0);
     EXPECT_STREQ(RAS_drv_Refusal(), "24-bit colour BMP: only images of up to 8 bits per pixel can be placed");
-    // Short pixel data is no error: the missing pixels stay 0.
-    Bytes shortData = good;
-    shortData.resize(good.size() - 4);
-    ReadResult r = readImage(put(shortData));
-    EXPECT_EQ(r.result, 0);
+    // 256 colours is the whole palette: taken, not refused as damaged.
+    Image full = rampImage(4, 2);
+    ReadResult r = readImage(put(writeBmp(full, 8, 256)));
+    ASSERT_EQ(r.result, 0);
+    EXPECT_EQ(r.d.paletteCount, 256);
+    EXPECT_EQ(r.d.red[255], 255);
+    EXPECT_EQ(r.d.green[255], 0);
+    EXPECT_EQ(r.rows, rowsOf(full));
+    readImage(put(with32(46, 257)));
+    EXPECT_STREQ(RAS_drv_Refusal(), "damaged BMP file: a palette of 257 colours");
 }
 
 // --- X window dump -------------------------------------------------------------------
@@ -505,18 +518,81 @@ TEST_F(ReaderTest, DamagedSunFiles) {
         SCOPED_TRACE(what);
         EXPECT_EQ(readImage(put(data)).result, -1);
     }
-    // A byte-encoded file that ends early keeps the rows read; the rest are 0.
+    // A byte-encoded file that ends early is refused with the row it ends in.
     Bytes b;
     for (std::uint32_t v : {0x59a66a95u, 4u, 3u, 8u, 0u, 2u, 0u, 0u}) put32be(b, v);
     b.insert(b.end(), {5, 5, 5, 5, 6});
-    const ReadResult r = readImage(put(b));
+    EXPECT_EQ(readImage(put(b)).result, -1);
+    EXPECT_STREQ(RAS_drv_Refusal(), "damaged Sun raster file: it is cut short, its pixels end in row 2 of 3");
+    // The last line may leave out its padding to 16 bits: 3 pixels of 8 bits.
+    Bytes padless;
+    for (std::uint32_t v : {0x59a66a95u, 3u, 2u, 8u, 0u, 1u, 0u, 0u}) put32be(padless, v);
+    padless.insert(padless.end(), {1, 2, 3, 0, 4, 5, 6});
+    const ReadResult r = readImage(put(padless));
     ASSERT_EQ(r.result, 0);
-    EXPECT_EQ(r.rows[0], (Bytes{5, 5, 5, 5}));
-    EXPECT_EQ(r.rows[1], (Bytes{6, 0, 0, 0}));
-    EXPECT_EQ(r.rows[2], (Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(r.rows, (std::vector<Bytes>{{1, 2, 3}, {4, 5, 6}}));
+}
+
+// Files cut short inside what their headers say they hold are refused, each
+// with what is missing, in every format; nothing is delivered for them.
+TEST_F(ReaderTest, FilesCutShortAreRefusedWithWhatIsMissing) {
+    const Image im = rampImage(6, 4, 16);
+    const Bytes bmp8 = writeBmp(im, 8), bmp4 = writeBmp(im, 4);
+    const Bytes pcx = writePcx(im, 1, true), xwd = writeXwd(im, 8, ""), sun = writeSun(im), gif = writeGif(im);
+    const Bytes rle = rleBmp(8, {5, 1, 0, 0, 5, 2, 0, 0, 5, 3});  // three of the four rows, no end of bitmap
+    auto cut = [](const Bytes& b, std::size_t drop) { return Bytes(b.begin(), b.end() - static_cast<std::ptrdiff_t>(drop)); };
+    struct Case { const char* what; Bytes data; std::string reason; };
+    const Case cases[] = {
+        {"an 8-bit BMP without its top row", cut(bmp8, 8),
+         "damaged BMP file: it is cut short, with 24 of the 30 bytes of its 4 rows"},
+        {"a 4-bit BMP cut inside its last row", cut(bmp4, 3),
+         "damaged BMP file: it is cut short, with 13 of the 15 bytes of its 4 rows"},
+        {"a run-length BMP that stops in row 3", rle,
+         "damaged BMP file: its run-length data ends in row 3 of 4, before the end of the bitmap"},
+        {"a PCX cut inside its pixels", Bytes(pcx.begin(), pcx.begin() + 128 + 10),
+         "damaged PCX file: it is cut short, its pixels end in row 2 of 4"},
+        {"a PCX cut inside its 256-colour palette", cut(pcx, 300),
+         "damaged PCX file: it is cut short, with 469 of the 769 bytes of its palette"},
+        {"an X window dump without its last 9 bytes", cut(xwd, 9),
+         "damaged X window dump: it is cut short, its pixels end in row 3 of 4 (23 of 32 bytes)"},
+        {"an X window dump cut inside its colour entries", Bytes(xwd.begin(), xwd.begin() + 100 + 12 * 3 + 5),
+         "damaged X window dump: it is cut short, its colour entries end after 3 of 256"},
+        {"a Sun raster cut inside its pixels", cut(sun, 7), "damaged Sun raster file: it is cut short, its pixels end in row 3 of 4"},
+        {"a Sun raster cut inside its colour map", Bytes(sun.begin(), sun.begin() + 32 + 100),
+         "damaged Sun raster file: it is cut short inside its colour map of 768 bytes"},
+        {"a GIF cut inside its picture data", cut(gif, 6), "damaged GIF file: it is cut short before its picture's end code"},
+        {"a GIF cut inside its colour table", Bytes(gif.begin(), gif.begin() + 13 + 100),
+         "damaged GIF file: it is cut short inside its colour table"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RAS_drv_ClearRefusal();
+        const ReadResult r = readImage(put(c.data));
+        EXPECT_EQ(r.result, -1);
+        EXPECT_TRUE(r.rows.empty());
+        EXPECT_EQ(std::string(RAS_drv_Refusal()), c.reason);
+    }
 }
 
 // --- JPEG ink ------------------------------------------------------------------------
+
+// A JPEG cut short (the library would fill the rest grey and only warn) is
+// refused with its reason; the whole file reads as its picture.
+TEST_F(ReaderTest, AJpegCutShortIsRefused) {
+    const Image im = referenceImage();
+    const std::string whole = dir.file("whole.jpg");
+    ASSERT_TRUE(writeJpeg(whole, im));
+    const ReadResult good = readImage(whole);
+    ASSERT_EQ(good.result, 0);
+    ASSERT_EQ(good.rows.size(), 24u);
+    for (int y = 0; y < 24; y += 7)
+        for (int x = 0; x < 32; x += 5) EXPECT_NEAR(good.rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)], im.at(x, y), 3);
+    const Bytes data = readFile(whole);
+    RAS_drv_ClearRefusal();
+    const ReadResult r = readImage(put(Bytes(data.begin(), data.end() - 8), "cut.jpg"));
+    EXPECT_EQ(r.result, -1);
+    EXPECT_STREQ(RAS_drv_Refusal(), "damaged JPEG file: it is cut short, its data ends before the picture does");
+}
 
 TEST(JpegInk, CmykAndYcckFilesReadAsTheirColours) {
     // Inverted ink of twelve flat colours: read back as RGB within the coding's error.

@@ -158,6 +158,92 @@ TEST(TiffRead, RgbAndTiledFilesAreRefused) {
     EXPECT_EQ(RAS_tiff_Read(dir.file("missing.tif").c_str(), 1, d), -1);
 }
 
+// A TIFF written by hand with its directory first (as many writers put it),
+// then the colour map of a palette image, then one strip of packed rows: a
+// file cut anywhere past its directory keeps the directory whole.
+struct HandTiff {
+    Bytes bytes;
+    std::size_t mapAt = 0, stripAt = 0;
+};
+HandTiff handTiff(int width, int height, int bits, int photometric, int orientation, const Bytes& packedRows) {
+    struct Entry { std::uint16_t tag, type; std::uint32_t count, value; };
+    const bool palette = photometric == PHOTOMETRIC_PALETTE;
+    const int entries = palette ? 11 : 10;
+    HandTiff t;
+    t.mapAt = 8 + 2 + 12 * static_cast<std::size_t>(entries) + 4;
+    const std::size_t mapBytes = palette ? 6u << bits : 0;
+    t.stripAt = t.mapAt + mapBytes;
+    std::vector<Entry> e = {{256, 3, 1, static_cast<std::uint32_t>(width)},
+                            {257, 3, 1, static_cast<std::uint32_t>(height)},
+                            {258, 3, 1, static_cast<std::uint32_t>(bits)},
+                            {259, 3, 1, 1},
+                            {262, 3, 1, static_cast<std::uint32_t>(photometric)},
+                            {273, 4, 1, static_cast<std::uint32_t>(t.stripAt)},
+                            {274, 3, 1, static_cast<std::uint32_t>(orientation)},
+                            {277, 3, 1, 1},
+                            {278, 4, 1, static_cast<std::uint32_t>(height)},
+                            {279, 4, 1, static_cast<std::uint32_t>(packedRows.size())}};
+    if (palette) e.push_back({320, 3, 3u << bits, static_cast<std::uint32_t>(t.mapAt)});
+    t.bytes = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    auto put16 = [&](std::uint32_t v) { t.bytes.insert(t.bytes.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)}); };
+    auto put32 = [&](std::uint32_t v) { put16(v & 0xFFFF); put16(v >> 16); };
+    put16(static_cast<std::uint32_t>(e.size()));
+    for (const Entry& x : e) {
+        put16(x.tag);
+        put16(x.type);
+        put32(x.count);
+        put32(x.value);
+    }
+    put32(0);
+    // Entry i of the map: red 1000 i, green 2000 i, blue 65535 - 3000 i.
+    for (int channel = 0; channel < 3 && palette; ++channel)
+        for (int i = 0; i < (1 << bits); ++i)
+            put16(static_cast<std::uint32_t>(channel == 0 ? 1000 * i : channel == 1 ? 2000 * i : 65535 - 3000 * i));
+    t.bytes.insert(t.bytes.end(), packedRows.begin(), packedRows.end());
+    return t;
+}
+
+// Depths whose samples straddle the bytes of a row are refused with their
+// reason, upright or turned; a palette image reads as its map says; a file
+// cut inside its strip or its colour map is refused with what is missing.
+TEST(TiffRead, DepthsThatStraddleBytesAndFilesCutShortAreRefused) {
+    TempDir dir;
+    const std::string path = dir.file("hand.tif");
+    for (int bits : {3, 5, 6, 7}) {
+        for (int orientation : {ORIENTATION_TOPLEFT, ORIENTATION_BOTRIGHT}) {
+            SCOPED_TRACE(::testing::Message() << bits << " bits, orientation " << orientation);
+            ASSERT_TRUE(writeFile(path, handTiff(5, 2, bits, PHOTOMETRIC_MINISBLACK, orientation, Bytes(10, 0x5A)).bytes));
+            RAS_drv_ClearRefusal();
+            EXPECT_EQ(readImage(path).result, 1);
+            EXPECT_EQ(std::string(RAS_drv_Refusal()), std::to_string(bits) +
+                                                          "-bit grey TIFF: only images of 1, 2, 4 or 8 bits per "
+                                                          "sample can be placed");
+        }
+    }
+    // 4 bits, 3 x 2 pixels: 1 2 3 / 4 5 6 in rows of two bytes.
+    const HandTiff pal = handTiff(3, 2, 4, PHOTOMETRIC_PALETTE, ORIENTATION_TOPLEFT, {0x12, 0x30, 0x45, 0x60});
+    ASSERT_TRUE(writeFile(path, pal.bytes));
+    const ReadResult whole = readImage(path);
+    ASSERT_EQ(whole.result, 0);
+    EXPECT_EQ(whole.rows, (std::vector<Bytes>{{0x12, 0x30}, {0x45, 0x60}}));
+    EXPECT_EQ(whole.d.paletteCount, 16);
+    EXPECT_EQ(whole.d.red[5], 5000 * 255 / 65535);
+    EXPECT_EQ(whole.d.green[5], 10000 * 255 / 65535);
+    EXPECT_EQ(whole.d.blue[5], (65535 - 15000) * 255 / 65535);
+
+    Bytes cut(pal.bytes.begin(), pal.bytes.begin() + static_cast<std::ptrdiff_t>(pal.stripAt + 3));
+    ASSERT_TRUE(writeFile(path, cut));
+    RAS_drv_ClearRefusal();
+    EXPECT_EQ(readImage(path).result, -1);
+    EXPECT_EQ(std::string(RAS_drv_Refusal()), "damaged TIFF file: strip 1 of 1 runs past the end of the file (" +
+                                                  std::to_string(cut.size()) + " bytes)");
+    cut.resize(pal.mapAt + 20);
+    ASSERT_TRUE(writeFile(path, cut));
+    RAS_drv_ClearRefusal();
+    EXPECT_EQ(readImage(path).result, -1);
+    EXPECT_EQ(std::string(RAS_drv_Refusal()), "damaged TIFF file: its first directory cannot be read");
+}
+
 // Writes a small image into a memory buffer through the library.
 std::int32_t writeMemoryTiff(std::vector<std::uint8_t>& buffer) {
     TIFF* t = RAS_tiff_Open(buffer.data(), "w", static_cast<std::int32_t>(buffer.size()));

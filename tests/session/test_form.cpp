@@ -173,6 +173,41 @@ TEST_F(DefaultsFormTest, MillimetresScaleTheLengthsOnly) {
     EXPECT_EQ(DEFAULTSFORM.formId, -1);
 }
 
+TEST_F(DefaultsFormTest, ASaveMakesTheUsersFileWhenThereIsNone) {
+    // No file of the user's yet: the save makes it where the form reads it
+    // first, and nothing is written into the current directory.
+    fs::remove(userFile());
+    const fs::path here = fs::current_path() / "kvdtr.sys";
+    const bool hereBefore = fs::exists(here);
+    Open();
+    Frame(6);
+    Type(402, "3");
+    ASSERT_FLOAT_EQ(DEFAULTSWORK.grid_spacing, 3.0f);
+    ASSERT_EQ(UIT_form_DefaultsSave(), 0) << DEFAULTSFORM.shown;
+    EXPECT_EQ(DEFAULTSFORM.path, userFile());
+    EXPECT_EQ(Slurp(userFile()), kvdtrdv_file_Text(DEFAULTSWORK));
+    EXPECT_EQ(fs::exists(here), hereBefore);
+    Frame(dfkey::close);
+}
+
+TEST(DefaultsFormIdentifier, TheUnnamedDrawingIsTheWholeFixedText) {
+    struct Case {
+        const char* id;
+        bool named;
+    };
+    const Case cases[] = {
+        {"NONAME", false},          {"NONAME              ", false}, {"", false},
+        {"                    ", false}, {"NONAMES", true},        {"NONAME,A", true},
+        {"BRACKET,A", true},        {"NONAM", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::uint8_t id[20] = {};
+        std::memcpy(id, c.id, std::strlen(c.id));
+        EXPECT_EQ(UIT_form_IsNamedDrawing(id), c.named);
+    }
+}
+
 TEST_F(DefaultsFormTest, DrawingIdentifierFields) {
     struct Case {
         const char* text;
@@ -249,6 +284,15 @@ TEST_F(DefaultsFormTest, DimensionItems) {
         Type(617, "4/");
         EXPECT_EQ(DEFAULTSWORK.dim_length_format, 1);
         EXPECT_EQ(State(628), 1);
+        // Any other mark is a fraction mark too: SLASH, the mark shown as a blank.
+        Item(626);
+        Type(617, "16:");
+        EXPECT_EQ(DEFAULTSWORK.dim_length_format, 1);
+        EXPECT_EQ(DEFAULTSWORK.dim_length_precision, 16);
+        EXPECT_EQ(Shown(UIT_form_PagePanel(), 617), "16 ");
+        Type(617, "2");
+        EXPECT_EQ(DEFAULTSWORK.dim_length_format, 1) << "no mark: the format stays";
+        EXPECT_EQ(DEFAULTSWORK.dim_length_precision, 2);
         Frame(dfkey::quit);
     }
 }

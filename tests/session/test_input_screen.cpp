@@ -44,25 +44,42 @@ TEST_F(InputScreenTest, DisablingTheDevicesHidesTheExtraWindowUntilEnabled) {
     EXPECT_EQ(has8, 1);
 }
 
-TEST_F(InputScreenTest, TheAspectEventRefitsTheViewWindows) {
+TEST_F(InputScreenTest, TheAspectEventRefitsTheViewWindowsToTheNewPixelSize) {
     ScreenMenuItem* it = UIT_smenu_FindItem(UIT_smenu_Find(0), 0);
     ASSERT_NE(it, nullptr);
     InterfaceObject* rec = nullptr;
     UIT_obj_Find(it->windows[0], rec);
     ASSERT_NE(rec, nullptr);
-    const float fitted = rec->field[0];
-    ObjectAttribute a = UIT_obj_AttrFloats(objattr::field, 7, 7);
+    ObjectAttribute a = UIT_obj_AttrFloats(objattr::field, 8, 6);
     UIT_obj_SetAttributes(rec->id, 1, &a);
-    ASSERT_NE(rec->field[0], fitted);
-
-    GwEvent ev;
-    ev.eventClass = GW_CLASS_SPECIAL;
-    ev.name = "aspect";
-    static_cast<HeadlessLayer&>(GW_layer_Get()).QueueEvent(ev);
-    std::int16_t word = 0;
-    RawEvent* raw = nullptr;
-    SES_input_ReadRawEvent(0, 0, 0, raw, word);
-    EXPECT_FLOAT_EQ(rec->field[0], fitted);
+    auto aspect = [] {
+        GwEvent ev;
+        ev.eventClass = GW_CLASS_SPECIAL;
+        ev.name = "aspect";
+        static_cast<HeadlessLayer&>(GW_layer_Get()).QueueEvent(ev);
+        std::int16_t word = 0;
+        RawEvent* raw = nullptr;
+        SES_input_ReadRawEvent(0, 0, 0, raw, word);
+    };
+    // The same pixel size: the fields stay.
+    aspect();
+    EXPECT_FLOAT_EQ(rec->field[0], 8);
+    EXPECT_FLOAT_EQ(rec->field[1], 6);
+    // The graphics window half as wide: each field divided by old / new, so
+    // the windows keep their scale.
+    float w = 0, h = 0;
+    GW_win_SelectByName(GW_ROOT_NAME);
+    ASSERT_EQ(GW_win_GetSize(w, h), GW_OK);
+    const HeadlessLayer::Window* root = static_cast<HeadlessLayer&>(GW_layer_Get()).FindWindow(GW_ROOT_WINDOW);
+    ASSERT_NE(root, nullptr);
+    const auto e = root->extent;
+    ASSERT_EQ(GW_win_SetExtent(e[0], e[0] + (e[1] - e[0]) / 2, e[2], e[3]), GW_OK);
+    float w2 = 0, h2 = 0;
+    ASSERT_EQ(GW_win_GetSize(w2, h2), GW_OK);
+    ASSERT_FLOAT_EQ(w2, w / 2);
+    aspect();
+    EXPECT_FLOAT_EQ(rec->field[0], 4);
+    EXPECT_FLOAT_EQ(rec->field[1], 6);
 }
 
 }  // namespace

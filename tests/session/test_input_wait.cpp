@@ -147,6 +147,22 @@ TEST_F(InputTest, TextOf300CharactersIsCut) {
     EXPECT_EQ(std::memcmp(INPTEXT.data(), INPEVT.text, 258), 0) << "the second copy";
 }
 
+// A typed text with a NUL inside is refused with a line, not taken short:
+// the wait goes on to the next text, which is taken whole.
+TEST_F(InputTest, ATypedTextWithANulIsRefused) {
+    SES_input_AddListener(TakeAll);
+    kvdtrdv_status_reset();
+    Queue(Text(std::string("EV\0IL,A", 7)));
+    Queue(Text("EVIL,A"));
+    std::int16_t word = 0;
+    SES_input_Wait(0x1000, word);
+    EXPECT_EQ(INPEVT.cls, EV_TEXT);
+    EXPECT_STREQ(reinterpret_cast<const char*>(INPEVT.text), "EVIL,A ");
+    EXPECT_EQ(INPEVT.textLength, 7);
+    EXPECT_EQ(kvdtrdv_status_view().text,
+              "Typed text dropped: it holds a NUL character (byte 3 of 7); type it again.\r\n");
+}
+
 TEST_F(InputTest, ClassSevenEndsEveryWaitAsLocator) {
     SES_input_AddListener(NamesSeven);
     INPEVT.model = 3;

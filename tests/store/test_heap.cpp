@@ -4,6 +4,7 @@
 
 #include "store/dir.h"
 #include "store/heap.h"
+#include "store/store.h"
 #include "tests/store/fixture.h"
 #include "tests/support/scoped_env.h"
 
@@ -130,7 +131,10 @@ TEST(AccessorNoModel, EverythingIsRefusedWithoutASelectedModel) {
     EXPECT_EQ(CURMODEL.heapSize, 16384);
 }
 
+// The setting is looked up at the first range error and kept: a change
+// after it is seen only once the setting is read again.
 TEST_F(AccessorTest, TheDiagnosticAppearsOnlyWithTheDebugSetting) {
+    MS_store_ResetDebugSetting();
     ::testing::internal::CaptureStderr();
     MS_heap_ReadDword(0);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
@@ -139,11 +143,17 @@ TEST_F(AccessorTest, TheDiagnosticAppearsOnlyWithTheDebugSetting) {
     env.set("KVDRAFT_STORE_DEBUG", "1");
     ::testing::internal::CaptureStderr();
     MS_heap_ReadDword(0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "the setting was read at the first range error";
+
+    MS_store_ResetDebugSetting();
+    ::testing::internal::CaptureStderr();
+    MS_heap_ReadDword(0);
     const std::string text = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(text.find("MS_heap_ReadDword"), std::string::npos);
     int lines = 0;
     for (char c : text) lines += c == '\n';
     EXPECT_EQ(lines, 3);
+    MS_store_ResetDebugSetting();
 }
 
 }  // namespace

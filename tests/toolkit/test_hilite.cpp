@@ -7,6 +7,8 @@
 
 #include "common/event.h"
 #include "common/le.h"
+#include "display/cmap.h"
+#include "display/colour.h"
 #include "platform/gwl.h"
 #include "platform/headless.h"
 #include "toolkit/fkey.h"
@@ -70,6 +72,30 @@ TEST_F(HiliteTest, KeyThreeSwitchesOnlyWhileAllowedAndShowsTheState) {
     UIT_hilite_Enable(0);  // withdrawn while on: off, key 3 plain
     EXPECT_EQ(HILITE.on, 0);
     EXPECT_EQ(FKEYBARS.bars[0].slots[1].lit, 0);
+}
+
+TEST_F(HiliteTest, AHighlightedGridPointShowsTheDisplaysMarkerUntilItIsCleared) {
+    // The program's marker (the display's pick cursor): a picture of its own
+    // at the grid point in the highlight colour, gone with the highlight.
+    const float point[2] = {40, -80};
+    HILITE.held = ElementHandle{1, 7};
+    HILITE.type = 2004;
+    HILITE.drawn = 1;
+    HILITE.grid[0] = point[0];
+    HILITE.grid[1] = point[1];
+    ASSERT_EQ(UIT_hilite_MarkGrid(1, point), 1);
+    const std::int32_t marker = HILITE.marker;
+    ASSERT_NE(marker, 0);
+    const auto* s = Layer().FindSegment(marker);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->pen, DSP_cmap_PenOf(COLOURTABLE.highlight));
+    bool atPoint = false;
+    for (const auto& p : s->primitives)
+        atPoint = atPoint || (p.kind == HeadlessLayer::PrimitiveKind::marker && p.points[0].x == 40 && p.points[0].y == -80);
+    EXPECT_TRUE(atPoint);
+    UIT_hilite_Clear();
+    EXPECT_EQ(HILITE.marker, 0);
+    EXPECT_EQ(Layer().FindSegment(marker), nullptr);
 }
 
 TEST_F(HiliteTest, TheLoopEndsWithoutAPickAndGivesTheEndingEventBack) {

@@ -2,16 +2,23 @@
 // screen-menu windows whose element segments the headless layer holds.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <tuple>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "common/le.h"
 #include "platform/gwl.h"
+#include "display/grid.h"
+#include "display/seg.h"
 #include "session/input.h"
+#include "session/model.h"
 #include "tests/store/elements.h"
 #include "tests/store/fixture.h"
 #include "toolkit/obj.h"
 #include "toolkit/pick.h"
+#include "toolkit/services.h"
 #include "toolkit/smenu.h"
 
 namespace {
@@ -95,6 +102,105 @@ TEST_F(PickTest, HigherWeightWinsEqualWeightsKeepTheFirstOffered) {
     EXPECT_EQ(UIT_loc_TakeEvent(window, taken, pos, data), 0);
     EXPECT_EQ(taken, line1);
     EXPECT_EQ(window, 500);
+}
+
+namespace {
+// A line element from (x0, y0) to (x1, y1): {nx, ny, c, t0, t1}, the point of
+// parameter t at (c nx + t ny, c ny - t nx).
+ElementHandle storeSegment(float x0, float y0, float x1, float y1) {
+    const double dx = x1 - x0, dy = y1 - y0, L = std::hypot(dx, dy);
+    const double ny = dx / L, nx = -dy / L;
+    const float p[5] = {static_cast<float>(nx), static_cast<float>(ny), static_cast<float>(x0 * nx + y0 * ny),
+                        static_cast<float>(x0 * ny - y0 * nx), static_cast<float>(x1 * ny - y1 * nx)};
+    std::uint32_t data[5];
+    for (int i = 0; i < 5; ++i) data[i] = std::bit_cast<std::uint32_t>(p[i]);
+    std::int16_t spec[8] = {2, 0, 1, 0, 0, 0, 0, 0};
+    std::uint16_t serial = 0;
+    ElementHandle h;
+    Status st = 9;
+    MS_elem_StoreElement(spec, 5, data, serial, h, st);
+    EXPECT_EQ(st, 0);
+    return h;
+}
+}  // namespace
+
+TEST_F(PickTest, ThePickTestAndTheWeightChooseAmongTheElementsUnderThePointer) {
+    // The press lands on world (0, 0) of window 500 (the middle of its field
+    // of 2 x 2). Offered in this order: a long slanted line whose box covers
+    // the point but which passes 36 pixels away from it (a pick test that
+    // misses drops it), a line through the point, a second line through it
+    // (of the same weight: the first offered stays), then a point (weight 9,
+    // over the lines' 8).
+    PICKEDITEMS = PickedItems{};
+    PICKEDITEMS.collecting = 1;
+    static ElementHandle missed;
+    struct KeepTest {
+        decltype(UIT_services().pickTest) kept = UIT_services().pickTest;
+        ~KeepTest() { UIT_services().pickTest = kept; }
+    } keep;
+    UIT_services().pickTest = [](const ElementHandle& h, float, float) -> std::int32_t { return h == missed ? 0 : -1; };
+    const ElementHandle far = storeSegment(-0.3f, -0.2f, 0.3f, 0.4f);
+    missed = far;
+    const ElementHandle near = storeSegment(-0.1f, 0, 0.1f, 0);
+    const ElementHandle near2 = storeSegment(0, -0.1f, 0, 0.1f);
+    GW_win_Select(kWin(500));
+    for (const auto& [h, a, b] : {std::tuple{far, GwPoint{-0.3f, -0.2f}, GwPoint{0.3f, 0.4f}},
+                                  std::tuple{near, GwPoint{-0.1f, 0}, GwPoint{0.1f, 0}},
+                                  std::tuple{near2, GwPoint{0, -0.1f}, GwPoint{0, 0.1f}}}) {
+        GW_seg_Open(KeyOf(h));
+        GW_draw_Polyline({a, b});
+        GW_seg_Close();
+    }
+    RawEvent e = Press({kWin(500)});
+    ElementHandle h;
+    std::int16_t type = 0;
+    std::int32_t key = 0;
+    ASSERT_EQ(UIT_pick_ResolveRaw(&e, h, type, key), 1);
+    EXPECT_EQ(h, near);
+    EXPECT_EQ(type, etype::line);
+    ASSERT_EQ(PICKEDITEMS.count, 1) << "only the taken selection is listed";
+    EXPECT_EQ(PICKEDITEMS.handles[0], near);
+    EXPECT_EQ(PICKEDITEMS.words[0], 2u);
+
+    const ElementHandle point = storeOf(etype::point, 3);
+    Stroke(500, KeyOf(point));
+    PICKEDITEMS.count = 0;
+    e = Press({kWin(500)});
+    ASSERT_EQ(UIT_pick_ResolveRaw(&e, h, type, key), 1);
+    EXPECT_EQ(h, point);
+    EXPECT_EQ(type, etype::point);
+    ASSERT_EQ(PICKEDITEMS.count, 2) << "the line taken first, then the heavier point";
+    EXPECT_EQ(PICKEDITEMS.handles[0], near);
+    EXPECT_EQ(PICKEDITEMS.handles[1], point);
+    EXPECT_EQ(PICKEDITEMS.words[1], static_cast<std::uint32_t>(etype::point));
+    PICKEDITEMS = PickedItems{};
+}
+
+TEST_F(PickTest, AGridPickIsAPointAtTheDisplaysLatticePoint) {
+    // The grid's pick test keeps the lattice point it snapped to; the store
+    // takes that point, not the press's position.
+    const ElementHandle grid = storeOf(etype::grid, 46);
+    Stroke(500, KeyOf(grid));
+    GRIDSNAP.point[0] = 40;
+    GRIDSNAP.point[1] = -80;
+    struct KeepTest {
+        decltype(UIT_services().pickTest) kept = UIT_services().pickTest;
+        ~KeepTest() { UIT_services().pickTest = kept; }
+    } keep;
+    UIT_services().pickTest = [](const ElementHandle&, float, float) -> std::int32_t { return 1; };
+    RawEvent e = Press({kWin(500)});
+    ElementHandle h;
+    std::int16_t type = 0;
+    std::int32_t key = 0;
+    ASSERT_EQ(UIT_pick_ResolveRaw(&e, h, type, key), 1);
+    EXPECT_EQ(type, etype::grid);
+    EXPECT_EQ(LOCEVT.state, LOC_POINT);
+    EXPECT_EQ(LOCEVT.gridFlag, 1);
+    EXPECT_FLOAT_EQ(LOCEVT.position[0], 40);
+    EXPECT_FLOAT_EQ(LOCEVT.position[1], -80);
+    EXPECT_FLOAT_EQ(LOCEVT.position[2], 0);
+    EXPECT_FLOAT_EQ(LOCEVT.data[0], 1);
+    DSP_grid_Reset();
 }
 
 TEST_F(PickTest, GroupPickSetsTheGroupFlagAndLongPathsAreCutToTheSelectField) {

@@ -15,6 +15,9 @@
 #include "store/blk.h"
 #include "store/file.h"
 #include "store/note.h"
+#include "store/dir.h"
+#include "store/memb.h"
+#include "store/rlist.h"
 #include "store/scan.h"
 
 namespace {
@@ -237,6 +240,40 @@ TEST_F(CleanTest, DamagedAnnotationsOfAStoredDrawingAreCleanedUp) {
     EDT_clean_DeleteAnnotations(2);
     EXPECT_EQ(annotations(), 0);
     EXPECT_EQ(Read(ElementHandle{row, 53}).type, 3018);  // the damaged composite stays
+}
+
+// A damaged drawing: an annotation's member list names a construction line
+// 30,000 times, while the line's back-references name the annotation once
+// (the rest worn to 0). Cleaning up deletes the line, the annotation whose
+// list it empties and nothing else, and ends at once: each of the 29,999
+// removals after the first walked the whole back-reference list again, some
+// 9e8 reads and a minute (a watchdog of 20 s ends the test program if the
+// clean-up does not end; it takes a fraction of a second).
+TEST_F(CleanTest, AMemberListNamingALineThousandsOfTimesIsCleanedUpAtOnce) {
+    constexpr int kTimes = 30000;
+    const ElementHandle kept = Line(1);
+    const ElementHandle line = Line(2, 8);
+    const ElementHandle owner = StoreWith(3018, 0, {}, 0);
+    const std::vector<ElementHandle> members(kTimes, line);
+    Status err = 9;
+    MS_memb_SetMembers(owner, kTimes, 0, members.data(), err);
+    ASSERT_EQ(err, 0);
+    MS_cont_CommitOrRollback(1);
+    std::int16_t type = 0, count = 0, refs = 0, first = 0;
+    MS_memb_GetMemberCount(owner, type, count, refs, first);
+    ASSERT_EQ(count, kTimes);
+    const auto back = static_cast<std::int32_t>(MS_dir_ReadDword(dirent::backRefDword(line.number)));
+    ASSERT_NE(back, 0);
+    ASSERT_EQ(ms::rlist::storedCount(back), kTimes);
+    for (int i = 2; i <= kTimes; ++i) ms::rlist::setEntry(back, i, 0);
+
+    ::alarm(20);
+    EDT_clean_DeleteAnnotations(1);
+    ::alarm(0);
+    EXPECT_EQ(Read(line).type, 0) << "the construction line is deleted";
+    EXPECT_EQ(Read(owner).type, 0) << "the annotation its removal emptied goes too";
+    EXPECT_TRUE(Exists(kept, 2));
+    EXPECT_EQ(Style(kept), 0);
 }
 
 }  // namespace

@@ -150,7 +150,7 @@ TEST_F(Base95Stream, MonochromePensByWidthClassAndFillOff) {
     const auto recs = records(finish());
     ASSERT_GE(recs.size(), 3u);
     EXPECT_EQ(recs[1], ".2!!!.2!\"\".2!##.2!$$.2!%%.2!&&.2!''.2!((");
-    EXPECT_EQ(recs[2].substr(0, 2), "P#");
+    EXPECT_EQ(recs[2].substr(0, 2), "&#");  // the short pen command, the width class 3
     EXPECT_NE(recs[2].find(".L   "), std::string::npos);  // fill off
     EXPECT_NE(recs[2].find(".L  !"), std::string::npos);  // fill with pen 1
 }

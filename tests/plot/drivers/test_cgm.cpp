@@ -125,9 +125,9 @@ TEST_F(Cgm, HeaderOfTwentyFiveElementsAsBytes) {
     expect.insert(expect.end(), scale.begin(), scale.end());
     const Bytes rest = {
         0x20, 0x42, 0, 0,   0x20, 0x62, 0, 0,   0x20, 0xA2, 0, 0,
-        0x20, 0xE3, 255, 255, 255, 0,           0x00, 0x80,
-        0x30, 0xC2, 0, 1,   0x30, 0x22, 0, 16,
-        0x20, 0xC8, 0, 0, 0, 0, 0x03, 0x52, 0x04, 0x4C,  // 850 x 1100
+        0x20, 0xE3, 255, 255, 255, 0,
+        0x20, 0xC8, 0, 0, 0, 0, 0x03, 0x52, 0x04, 0x4C,  // VDC EXTENT in the descriptor: 850 x 1100
+        0x00, 0x80,         0x30, 0xC2, 0, 1,   0x30, 0x22, 0, 16,
         0x54, 0x4D, 1, 0, 0, 0, 255, 0, 0, 0, 128, 0, 2, 2, 255, 0,
         0x50, 0x81, 1, 0,   0x50, 0x62, 0, 1,   0x52, 0xE1, 1, 0,   0x52, 0xC2, 0, 1};
     expect.insert(expect.end(), rest.begin(), rest.end());
@@ -258,9 +258,17 @@ TEST_F(Cgm, WidePrecisionsOnlyWhereNeeded) {
     polyline({40000, 1, 40001, 2});
     const auto els = walk(finish());
     EXPECT_EQ(els[6].params, (Bytes{0, 16}));   // COLOUR INDEX PRECISION
-    EXPECT_EQ(els[18].params, (Bytes{0, 32}));  // VDC INTEGER PRECISION
-    EXPECT_EQ(els[19].params, (Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x9C, 0x40, 0, 0, 0x04, 0x4C}));
-    EXPECT_EQ(els[20].params.size(), 2u + 3 * 256);
+    // METAFILE DEFAULTS REPLACEMENT with VDC INTEGER PRECISION 32, so that
+    // the picture descriptor's VDC EXTENT is read in 32 bits.
+    EXPECT_EQ(els[10].cls, 1);
+    EXPECT_EQ(els[10].id, 12);
+    EXPECT_EQ(els[10].params, (Bytes{0x30, 0x22, 0, 32}));
+    EXPECT_EQ(els[17].cls, 2);
+    EXPECT_EQ(els[17].id, 6);
+    EXPECT_EQ(els[17].params, (Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x9C, 0x40, 0, 0, 0x04, 0x4C}));
+    EXPECT_EQ(els[18].id, 4);                   // BEGIN PICTURE BODY after it
+    EXPECT_EQ(els[20].params, (Bytes{0, 32}));  // VDC INTEGER PRECISION
+    EXPECT_EQ(els[21].params.size(), 2u + 3 * 256);
     bool pen256 = false, line = false;
     for (const auto& e : els) {
         if (e.cls == 5 && e.id == 4 && e.params == Bytes{1, 0}) pen256 = true;
@@ -289,6 +297,32 @@ TEST_F(Cgm, AnAreaCutToOneRingIsWritten) {
     ASSERT_NE(at, std::string::npos);
     const std::string set = s.substr(at, s.find(';', at) - at);
     EXPECT_EQ(set, "POLYGONSET (100,70) INVIS (50,50) INVIS (100,30) INVIS (100,70) INVIS");
+}
+
+// A filled area of two rings (a square with a square hole) wholly inside is
+// one POLYGON SET: every vertex's x, y and edge flag, the point that closes
+// the outer ring flagged 2 (close, invisible), the hole's points after it.
+TEST_F(Cgm, APolygonSetHoldsEveryVertexByValue) {
+    device->methods.begin(device.get());
+    device->currentPen = 2;
+    std::vector<float> area;
+    for (const auto& [x, y] : {std::pair{10, 20}, {90, 20}, {90, 70}, {10, 70}, {10, 20},
+                               std::pair{30, 35}, {60, 35}, {60, 55}, {30, 55}, {30, 35}})
+        area.insert(area.end(), {(x + 0.5f) / 100, (y + 0.5f) / 100});
+    device->methods.fillArea(device.get(), 10, area.data());
+    std::vector<Element> sets;
+    bool fill2 = false;
+    for (const auto& e : walk(finish())) {
+        if (e.cls == 4 && e.id == 8) sets.push_back(e);
+        if (e.cls == 5 && e.id == 23 && e.params[0] == 2) fill2 = true;
+    }
+    EXPECT_TRUE(fill2);
+    ASSERT_EQ(sets.size(), 1u);
+    std::vector<int> vertices;
+    const Bytes& p = sets[0].params;
+    for (std::size_t i = 0; i + 1 < p.size(); i += 2) vertices.push_back(static_cast<std::int16_t>(p[i] << 8 | p[i + 1]));
+    EXPECT_EQ(vertices, (std::vector<int>{10, 20, 0, 90, 20, 0, 90, 70, 0, 10, 70, 0, 10, 20, 2,
+                                          30, 35, 0, 60, 35, 0, 60, 55, 0, 30, 55, 0, 30, 35, 0}));
 }
 
 TEST_F(Cgm, ClearTextVariants) {

@@ -239,6 +239,48 @@ TEST_F(GdiDriver, PrinterPagesAndCancel) {
     EXPECT_EQ(UI_oper_Messages().size(), 2u);     // and no message for a cancel
 }
 
+// A device whose paper lies across (ORIENTATION = L, orientation 1) gets its
+// printer page laid across: the page, its frame and its coordinates are those
+// of a landscape A4 page, on which the plot is drawn unturned; the measure
+// gives the same page.
+TEST_F(GdiDriver, ALandscapeDeviceGetsItsPageAcross) {
+    device->orientation = 1;
+    UI_oper_Answer(UI_BUTTON_YES);
+    GdiJobRequest measure;
+    ASSERT_EQ(PLT_gdi_Control(device.get(), 4, &measure), 0);
+    EXPECT_NEAR(device->paperWidth, 297 / 25.4, 1e-4);
+    EXPECT_NEAR(device->paperHeight, 210 / 25.4, 1e-4);
+    EXPECT_EQ(device->orientation, 0);
+
+    device->orientation = 1;
+    UI_oper_Answer(UI_BUTTON_YES);
+    ASSERT_EQ(open(0), 0);
+    ASSERT_EQ(device->methods.begin(device.get()), 0);
+    EXPECT_NEAR(device->paperWidth, 297 / 25.4, 1e-4);
+    EXPECT_NEAR(device->paperHeight, 210 / 25.4, 1e-4);
+    EXPECT_EQ(device->orientation, 0);
+    // 3507 pixels over 297 mm: 299.92 an inch; the line (10, 1) to (11, 1)
+    // inches lies right of the portrait page's width, on the page across.
+    const float line[4] = {10, 1, 11, 1};
+    device->methods.devicePolyline(device.get(), 2, line);
+    device->methods.end(device.get());
+    EXPECT_EQ(device->methods.control(device.get(), 2, nullptr), 0);
+    ASSERT_EQ(PF_gdi_PrintedPages().size(), 1u);
+    const RecordFile page = readRecordFile(PF_gdi_PrintedPages()[0]);
+    EXPECT_TRUE(page.ended);
+    EXPECT_EQ((std::vector<int>{page.bbox[0], page.bbox[1], page.bbox[2], page.bbox[3]}),
+              (std::vector<int>{0, 0, 3507, 2480}));
+    const auto ext = ofKind(page, gdirec::setWindowExt);
+    ASSERT_EQ(ext.size(), 1u);
+    EXPECT_EQ(ext[0]->words, (std::vector<std::uint16_t>{2480, 3507}));
+    const auto paper = ofKind(page, gdirec::polygon);
+    ASSERT_EQ(paper.size(), 1u);
+    EXPECT_EQ(paper[0]->words, (std::vector<std::uint16_t>{5, 0, 0, 3507, 0, 3507, 2480, 0, 2480, 0, 0}));
+    const auto lines = ofKind(page, gdirec::polyline);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]->words, (std::vector<std::uint16_t>{2, 2999, 2480 - 299, 3299, 2480 - 299}));
+}
+
 TEST_F(GdiDriver, ControlWithoutStateAndMeasure) {
     float band[5] = {};
     EXPECT_EQ(PLT_gdi_Control(device.get(), 0, band), -1);

@@ -128,6 +128,60 @@ TEST_F(Raster, PixelsEdgesAndSameDeviceDraw) {
     d->methods.end(d.get());
 }
 
+// A device that fills natively fills an area's rings into the frame by the
+// even-odd rule, row by row, every pixel whose centre lies inside: a square
+// with a square hole is solid around the hole, on a 1-bit frame and, in the
+// current pen's colour, on an 8-bit one; a device that does not strokes it.
+TEST_F(Raster, NativeFillsSetEveryPixelWhoseCentreLiesInside) {
+    // Device points (x, y) in inches half a step in, so that they truncate to x and y.
+    const auto ring = [](int x0, int y0, int x1, int y1) {
+        std::vector<float> p;
+        for (const auto& [x, y] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}})
+            p.insert(p.end(), {(x + 0.5f) / 100, (y + 0.5f) / 100});
+        return p;
+    };
+    std::vector<float> area = ring(10, 10, 30, 40);
+    const std::vector<float> hole = ring(15, 20, 25, 30);
+    area.insert(area.end(), hole.begin(), hole.end());
+    const auto inside = [](int x, int y) {
+        const bool outer = x >= 10 && x < 30 && y >= 10 && y < 40;
+        const bool inHole = x >= 15 && x < 25 && y >= 20 && y < 30;
+        return outer && !inHole;
+    };
+    for (const int depth : {1, 8}) {
+        SCOPED_TRACE(depth);
+        PLT_ras_ResetFrame();
+        auto d = makeDevice("RASPCX", 100, 1.0f, 1.0f, depth, dir.file("fill.pcx"));
+        d->nativeFill = 1;
+        d->methods.begin(d.get());
+        d->currentPen = 4;
+        EXPECT_EQ(d->methods.fillArea(d.get(), static_cast<int>(area.size() / 2), area.data()), 0);
+        for (int y = 1; y < 100; ++y)
+            for (int x = 1; x < 100; ++x) {
+                const int row = 100 - y;
+                const std::uint8_t* r = RASFRAME.rows[row];
+                const int got = depth == 1 ? (r && (r[x / 8] & (0x80 >> (x % 8))) ? 1 : 0) : (r ? r[x] : RASFRAME.background);
+                const int want = inside(x, y) ? (depth == 1 ? 1 : 3) : (depth == 1 ? 0 : RASFRAME.background);
+                ASSERT_EQ(got, want) << "pixel (" << x << ", " << y << ")";
+            }
+        d->methods.end(d.get());
+    }
+    // Without native filling the default method strokes the area instead.
+    PLT_ras_ResetFrame();
+    auto d = makeDevice("RASPCX", 100, 1.0f, 1.0f, 1, dir.file("strokes.pcx"));
+    d->methods.begin(d.get());
+    EXPECT_EQ(d->methods.fillArea, PLT_ras_FillArea);
+    d->lineWidth = 0.05f;
+    d->methods.fillArea(d.get(), static_cast<int>(area.size() / 2), area.data());
+    PLT_ras_FlushLines();
+    int set = 0;
+    for (int y = 1; y < 100; ++y)
+        for (int x = 1; x < 100; ++x) set += pixelBit(x, 100 - y);
+    EXPECT_GT(set, 0);
+    EXPECT_FALSE(pixelBit(20, 100 - 25));  // the hole stays empty
+    d->methods.end(d.get());
+}
+
 TEST_F(Raster, FourBitNibblesAndBackground) {
     auto d = makeDevice("RASPCX", 100, 1.0f, 1.0f, 4, dir.file("a.pcx"));
     d->methods.begin(d.get());

@@ -121,6 +121,18 @@ inline std::optional<Grey> toGrey(const fs::path& picture, const fs::path& pgm) 
     return readPgm(pgm);
 }
 
+// Any picture ImageMagick reads, each pixel its darkest colour component
+// (transparency on white): a light colour on white paper, yellow say, is
+// ink as a dark one is.
+inline std::optional<Grey> toDarkest(const fs::path& picture, const fs::path& pgm) {
+    const Result r = shell(picture.parent_path().string(), "convert " + quoted(picture.string()) +
+                                                          " -background white -alpha remove -alpha off -separate "
+                                                          "-evaluate-sequence min -depth 8 " +
+                                                          quoted("pgm:" + pgm.string()));
+    if (r.status != 0) return std::nullopt;
+    return readPgm(pgm);
+}
+
 // Where the ink of a picture lies: the pixels darker than the threshold.
 struct Ink {
     int w = 0, h = 0;
@@ -203,6 +215,23 @@ inline Match compare(const Ink& reference, const Ink& picture, int cells = 500) 
     m.referenceCovered = covered(a, b, w, h, 3);
     m.pictureCovered = covered(b, a, w, h, 3);
     return m;
+}
+
+// The share of ink in each cell of a grid of w x h cells over the ink's box.
+inline std::vector<double> cellInk(const Ink& k, int w, int h) {
+    std::vector<double> share(static_cast<std::size_t>(w) * h, 0.0);
+    std::vector<double> count(share.size(), 0.0);
+    if (k.empty()) return share;
+    const double sx = (k.x1 - k.x0 + 1) / static_cast<double>(w), sy = (k.y1 - k.y0 + 1) / static_cast<double>(h);
+    for (int y = k.y0; y <= k.y1; ++y)
+        for (int x = k.x0; x <= k.x1; ++x) {
+            const std::size_t c = static_cast<std::size_t>(std::min(h - 1, static_cast<int>((y - k.y0) / sy))) * w +
+                                  static_cast<std::size_t>(std::min(w - 1, static_cast<int>((x - k.x0) / sx)));
+            count[c] += 1;
+            share[c] += k.on[static_cast<std::size_t>(y) * k.w + x];
+        }
+    for (std::size_t i = 0; i < share.size(); ++i) share[i] = count[i] > 0 ? share[i] / count[i] : 0.0;
+    return share;
 }
 
 // Draws polylines (points in any unit, y up) into a picture of the given

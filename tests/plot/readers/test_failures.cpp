@@ -13,10 +13,13 @@ using namespace plotrun;
 
 namespace {
 
-// A device file: a binary metafile device fitted to A4, with extra statements.
-void device(const fs::path& file, const std::string& statements) {
-    std::ofstream(file) << "Failure table device.\n::BEGIN;\n::DEVICE_TITLE = \"Failure table\";\n::DEVICE_TYPE = CGM;\n"
-                           "::PAPER = A4;\n::STEPS = 1000;\n::COLOURCOUNT = 16, D;\n::SCALE = A;\n"
+// A device file: a device of the type (a binary metafile, else a 1-bit TIFF)
+// fitted to A4, with extra statements.
+void device(const fs::path& file, const std::string& type, const std::string& statements) {
+    std::ofstream(file) << "Failure table device.\n::BEGIN;\n::DEVICE_TITLE = \"Failure table\";\n::DEVICE_TYPE = " << type
+                        << ";\n::PAPER = A4;\n::STEPS = " << (type == "CGM" ? "1000" : "100")
+                        << ";\n::COLOURCOUNT = " << (type == "CGM" ? "16" : "2")
+                        << ", D;\n::SCALE = A;\n" << (type == "CGM" ? "" : "::DEPTH = 1;\n::TIFF = TIFFG4;\n")
                         << statements << "::END;\n";
 }
 
@@ -67,8 +70,11 @@ TEST_F(PlotFailures, EachFailureFailsTheRunAndLeavesNoFile) {
         std::string before;      // shell words before the program
         int status;              // exit status
         const char* jobStatus;   // the job file's status, "" when no job runs
-        const char* logged;      // a text the plot log or output holds
+        std::string logged;      // a text the plot log or output holds
         std::vector<std::string> left;  // the files left in the run's directory
+        std::string device = "";         // the list's device, "" the table's own
+        std::string run = "";            // what follows -plt, "" the option and the list
+        std::string type = "CGM";        // the table's device's type
     };
     const Case cases[] = {
         {"plots", "", drawing, "-l", "", 0, "Plotted", "End of plot", {"kvplot0.cgm", "list.plt"}},
@@ -76,15 +82,41 @@ TEST_F(PlotFailures, EachFailureFailsTheRunAndLeavesNoFile) {
         {"a missing drawing keeps the list aside", "", missing, "-lr", "", 1, "", "not in the drawing catalogue",
          {"list.plt.failed"}},
         {"the output cannot be opened", "::OUTPUT = \"" + (base / "nowhere" / "x.cgm").string() + "\";\n", drawing,
-         "-l", "", 1, "Failed", "cannot be opened", {"list.plt"}},
+         "-l", "", 1, "Failed", "The plot output file cannot be opened.\n" + (base / "nowhere" / "x.cgm").string(),
+         {"list.plt"}},
+        // The raster driver writes its file at the end: the error, naming the
+        // file, still comes before the end line.
+        {"the raster output cannot be opened", "::OUTPUT = \"" + (base / "nowhere" / "x.tif").string() + "\";\n",
+         drawing, "-l", "", 1, "Failed",
+         "The raster output file cannot be opened:\n" + (base / "nowhere" / "x.tif").string() + "\nEnd of plot",
+         {"list.plt"}, "", "", "RASTIF"},
         {"a write fails half-way", "", drawing, "-l", "trap '' XFSZ; ulimit -f 4; ", 1, "Failed", "not fully written",
          {"list.plt"}},
         {"the post-processing command fails", "::POSTCMD = \"false\";\n", drawing, "-l", "", 1, "Failed",
          "post-processing command false failed", {"kvplot0.cgm", "list.plt"}},
-        {"steps no plot can address", "::STEPS = 1e308;\n", drawing, "-l", "", 1, "", "cannot be created",
+        {"steps no plot can address", "::STEPS = 1e308;\n", drawing, "-l", "", 1, "Fdevice", "cannot be created",
          {"list.plt"}},
         {"copies beyond the device's", "::MAXCOPIES = 2;\n", "#c 5000\n" + drawing, "-l", "", 0, "Plotted",
          "at most 2", {"kvplot0.cgm", "kvplot1.cgm", "list.plt"}},
+        // A directory of five letters runs into the column after it: the line
+        // is no drawing line, and the run says so; one of four that is not
+        // there is not in the catalogue.
+        {"a directory of five letters", "", "D PLOTX TEST  FIXTURE         A    n\n", "-l", "", 1, "",
+         "line 2 plots nothing: column 7 must be blank", {"list.plt"}},
+        {"a directory of four letters not there", "", "D PLOX TEST   FIXTURE         A    n\n", "-l", "", 1, "",
+         "not in the drawing catalogue", {"list.plt"}},
+        // A frame far from the drawing puts nothing on the paper: no output is kept.
+        {"nothing on the sheet", "", "#tpx  -5000\n#tpw  100\n#tph  100\n" + drawing, "-l", "", 1, "Failed",
+         "Nothing of the drawing lies on the sheet: D:plot test FIXTURE A", {"list.plt"}},
+        {"an unknown device", "", drawing, "-l", "", 1, "Fdevice",
+         "The plot device cannot be created from its definition file:\nnosuch.dev", {"list.plt"}, "nosuch.dev"},
+        {"a list file that is not there", "", drawing, "-l", "", 1, "",
+         "The plot list file nosuch.plt cannot be read: No such file or directory", {"list.plt"}, "", "-l nosuch.plt"},
+        // A selection of nothing is no failure (a directory may be empty):
+        // it says so, naming the selection, and plots nothing.
+        {"a selection of nothing", "", drawing, "-l", "", 0, "",
+         "The plot selection \"drD diplot fitest idNOSUCH*\" selects no drawing: nothing is plotted.", {"list.plt"}, "",
+         "-s 'drD diplot fitest idNOSUCH*'"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -93,14 +125,18 @@ TEST_F(PlotFailures, EachFailureFailsTheRunAndLeavesNoFile) {
         fs::create_directories(dir);
         fs::remove_all(base / "jobs");
         fs::remove_all(base / "log");
-        device(base / "failure.dev", c.statements);
-        std::ofstream(dir / "list.plt") << "#p" << (base / "failure.dev").string() << "\n" << c.list;
-        const Result r = shell(dir.string(), c.before + plotEnv(base) + " " KVDRAFT_PATH " -plt " + c.option + " list.plt");
+        device(base / "failure.dev", c.type, c.statements);
+        std::ofstream(dir / "list.plt") << "#p" << (c.device.empty() ? (base / "failure.dev").string() : c.device) << "\n"
+                                        << c.list;
+        const std::string run = c.run.empty() ? c.option + " list.plt" : c.run;
+        const Result r = shell(dir.string(), c.before + plotEnv(base) + " " KVDRAFT_PATH " -plt " + run);
         EXPECT_EQ(r.status, c.status) << r.out;
         const std::vector<std::string> statuses = jobStatuses(base / "jobs");
         if (*c.jobStatus) {
             ASSERT_FALSE(statuses.empty());
             for (const std::string& s : statuses) EXPECT_EQ(s, c.jobStatus);
+        } else {
+            EXPECT_EQ(statuses, std::vector<std::string>{}) << "no job runs";
         }
         const std::string log = slurp(base / "log" / "plot.log") + r.out;
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;

@@ -160,9 +160,12 @@ TEST_F(SessionTest, FreshStartWritesOwnerOnlyWorkFiles) {
     EXPECT_EQ(j[0], JRNL_TEXT);
     EXPECT_EQ(le::u16(&j[1]), j.size() - 3);
 
-    // The operator reads the opening message on the echo of the message lines.
+    // The operator reads the opening message on the echo of the message lines
+    // (after the view's scale, which the screen menus show as they are set up).
     std::rewind(echo);
     char line[128] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, echo), nullptr);
+    EXPECT_STREQ(line, "line 3:                                         Scale 1.000E+0     angle 0.000E+0\n");
     ASSERT_NE(std::fgets(line, sizeof line, echo), nullptr);
     EXPECT_STREQ(line, "line 3: Session started.\n");
     SES_msg_SetEcho(nullptr);
