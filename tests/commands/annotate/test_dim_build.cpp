@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -354,6 +355,100 @@ TEST_F(DimBuild, ProjectionsAndLeaders) {
         d.w[0] = -10;
         const std::vector<float> l = ends(slot(build(27, d), 7).reals);
         EXPECT_GT(std::min(l[0], l[2]), -10) << "left of the line: rightwards";
+    }
+}
+
+// A dimension of aligned text built from a definition turned by an angle
+// and moved is the first one's members turned and moved: every line's ends,
+// every arc's centre, radius and ends and the note's place. The definitions
+// are laid out on the axes, where a y taken for an x or a term dropped from
+// a direction cancels out; turned, each such fault moves a member.
+TEST_F(DimBuild, ATurnedAndMovedDefinitionGivesTheMembersTurnedAndMoved) {
+    const double dx = 13, dy = -7;
+    const float q = static_cast<float>(kPi / 2), full = static_cast<float>(2 * kPi);
+    // Word roles: 'p' the x of a point (its y follows), 'd' the x of a
+    // direction, 'a' an angle, '.' a value that stays.
+    struct Case {
+        const char* what;
+        std::int16_t style;
+        std::vector<float> words;
+        const char* roles;
+        double turn = 0.7;
+    } cases[] = {
+        {"aligned", 4, {4, 6, 5, 0, 0, 30, 40}, "p..p.p."},
+        {"radius", 5, {30, 10, 20, 0, full, 3, 2, 20}, "p..aap.."},
+        {"radius on an arc", 5, {-10, 0, 5, 0, q, 0, 0, 5}, "p..aap.."},
+        {"diameter", 6, {30, 10, 40, 0, full, 3, 2, 20}, "p..aap.."},
+        {"angle", 7, {20, 20, 90, 10, 0, 0, 10, 0, q, 0, 0}, "p..p.p.aap."},
+        {"arc length", 8, {10, 10, 0, 10, 0, 0, 10, 0, 0}, "p..p.p.p."},
+        {"projected", 9, {40, 3, 5, 10, 5, 0, 0, 1, 0}, "p..p.p.d."},
+        {"projected of class 9", 10, {40, 3, 5, 10, 5, 0, 0, 1, 0}, "p..p.p.d."},
+        {"perpendicular", 11, {20, 30, 30, 0, 0, 1, 0}, "p..p.d."},
+        {"linear", 1, {5, 5, 10, 0, 0, 10, 0, 0, 1}, "p..p.p.d."},
+        {"linear split", 2, {40, 5, 80, 0, 0, 80, 0, 0, 1}, "p..p.p.d."},
+        // The leaders' shoulders stay level: they are only moved.
+        {"leader to a circle", 25, {20, 10, 10, 0, full, 0, 0, 5, 0, 0, 0, 0}, "p..aap.....", 0},
+        {"diameter leader", 26, {20, 10, 20, 0, full, 0, 0, 10, 0, 0, 0, 0}, "p..aap.....", 0},
+        {"leader with shoulder", 27, {10, 5, 1, 0, 0, 0, 1, 0, 0, 0}, "p..p.d....", 0},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.what);
+        const double turn = cs.turn, c = std::cos(turn), sn = std::sin(turn);
+        const auto at = [&](double x, double y) {
+            return std::array<double, 2>{c * x - sn * y + dx, sn * x + c * y + dy};
+        };
+        DIMSETTINGS.kind = cs.style >= 25 ? 5 : 2;
+        DimensionDefinition d, t;
+        for (std::size_t k = 0; k < cs.words.size(); ++k) d.w[k] = t.w[k] = cs.words[k];
+        for (std::size_t k = 0; cs.roles[k]; ++k) {
+            const double x = cs.words[k], y = k + 1 < cs.words.size() ? cs.words[k + 1] : 0;
+            if (cs.roles[k] == 'p') {
+                const auto p = at(x, y);
+                t.w[k] = static_cast<float>(p[0]), t.w[k + 1] = static_cast<float>(p[1]);
+            } else if (cs.roles[k] == 'd') {
+                t.w[k] = static_cast<float>(c * x - sn * y), t.w[k + 1] = static_cast<float>(sn * x + c * y);
+            } else if (cs.roles[k] == 'a') {
+                t.w[k] = static_cast<float>(x + turn);
+            }
+        }
+        const std::vector<Member> a = members(build(cs.style, d));
+        const std::vector<Member> b = members(build(cs.style, t));
+        ASSERT_EQ(a.size(), b.size());
+        ASSERT_GE(a.size(), 3u);
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_EQ(a[i].type, b[i].type);
+            EXPECT_EQ(a[i].subtype, b[i].subtype);
+            for (const int k : {5, 6, 7}) EXPECT_EQ(a[i].attr[k], b[i].attr[k]) << "attribute word " << k;
+            const std::vector<float>& r = a[i].reals;
+            const std::vector<float>& s = b[i].reals;
+            ASSERT_EQ(r.size(), s.size());
+            if (a[i].type == etype::line) {
+                const std::vector<float> e = ends(r), f = ends(s);
+                const auto p0 = at(e[0], e[1]), p1 = at(e[2], e[3]);
+                // The range of a line ascends: the turned ends may come the
+                // other way round.
+                const bool swapped = std::hypot(p0[0] - f[0], p0[1] - f[1]) > 1e-2;
+                expectNear(f, swapped ? std::vector<float>{float(p1[0]), float(p1[1]), float(p0[0]), float(p0[1])}
+                                      : std::vector<float>{float(p0[0]), float(p0[1]), float(p1[0]), float(p1[1])},
+                           2e-3, "line ends");
+            } else if (a[i].type == etype::circle) {
+                const auto centre = at(r[0], r[1]);
+                expectNear({s[0], s[1], s[2]}, {float(centre[0]), float(centre[1]), r[2]}, 2e-3, "centre, radius");
+                for (const int k : {3, 4}) {
+                    EXPECT_NEAR(std::cos(s[k]), std::cos(r[k] + turn), 1e-4) << "arc angle " << k;
+                    EXPECT_NEAR(std::sin(s[k]), std::sin(r[k] + turn), 1e-4) << "arc angle " << k;
+                }
+            } else if (a[i].type == etype::note) {
+                const auto p = at(r[2], r[3]);
+                expectNear({s[2], s[3]}, {float(p[0]), float(p[1])}, 2e-3, "note place");
+                // Its angle in tenths of a degree turns as well (or by half
+                // a turn more, where the text would read upside down).
+                const auto tenths = [](float w) { return static_cast<std::int16_t>(bits(w) & 0xFFFFu); };
+                const double moved = std::fmod(tenths(s[1]) - tenths(r[1]) - turn * 1800 / kPi + 3600, 1800.0);
+                EXPECT_LT(std::min(moved, 1800 - moved), 1.01) << "note angle";
+            }
+        }
     }
 }
 
