@@ -473,7 +473,57 @@ TEST_F(Cut, ALineIsBrokenAtABoundaryWithTheGapOnEachSide) {
         EXPECT_EQ(st, 0);
         EXPECT_EQ(piece.number, 0);
         ExpectReals(Range(line), {0, 100}, "undone");
+        // With no piece, row 2 again breaks at the last boundary, whatever
+        // boundary it is handed (here one whose gap would run past the start).
+        CON_gap_BreakEntry(2, line, nearStart, piece, st);
+        EXPECT_EQ(st, 0);
+        ExpectReals(Range(line), c.line, "broken again: the line");
+        ASSERT_NE(piece.number, 0);
+        ExpectReals(Range(piece), c.piece, "broken again: the piece");
     }
+}
+
+// Rows 2 and 3 in mode 3 work on every selected line (the boundary among
+// them left alone) and clear the selection.
+TEST_F(Cut, BreaksAndTrimsOfTheSelection) {
+    CONTRIM.gap = 2;
+    CONTRIM.offset = 1;
+    const ElementHandle across = StoreCommitted(2, LineThrough(50, -50, 50, 50));
+    const ElementHandle a = StoreCommitted(2, LineThrough(0, 0, 100, 0));
+    const ElementHandle b = StoreCommitted(2, LineThrough(0, 10, 80, 10));
+    MS_sel_AddElement(a);
+    MS_sel_AddElement(across);
+    MS_sel_AddElement(b);
+    const std::size_t lines = Elements({2}).size();
+    ElementHandle piece;
+    Status st = -7;
+    CON_gap_BreakEntry(3, ElementHandle{}, across, piece, st);
+    EXPECT_EQ(st, 0);
+    ExpectReals(Range(a), {0, 48}, "the first line");
+    ExpectReals(Range(b), {0, 48}, "the second line");
+    ExpectReals(Range(across), {-50, 50}, "the boundary itself");
+    std::vector<std::vector<float>> pieces;
+    for (const Stored& l : Elements({2}))
+        if (l.number > b.number) pieces.push_back({l.reals[2], l.reals[3], l.reals[4]});
+    ASSERT_EQ(Elements({2}).size(), lines + 2);
+    ASSERT_EQ(pieces.size(), 2u);
+    ExpectReals(pieces[0], {0, 52, 100}, "the first line's piece");
+    ExpectReals(pieces[1], {10, 52, 80}, "the second line's piece");
+    ElementHandle restart, first;
+    MS_sel_NextSelected(restart, first);
+    EXPECT_EQ(first.number, 0) << "selection cleared";
+
+    const ElementHandle circle = StoreCommitted(3, {50, 0, 10, 0, kFullCircle});
+    const ElementHandle c = StoreCommitted(2, LineThrough(0, 0, 100, 0));
+    const ElementHandle d = StoreCommitted(2, LineThrough(0, 6, 100, 6));
+    MS_sel_AddElement(c);
+    MS_sel_AddElement(d);
+    CON_gap_TrimEntry(3, ElementHandle{}, circle, st);
+    EXPECT_EQ(st, 0);
+    ExpectReals(Range(c), {41, 59}, "trimmed inside the circle");
+    ExpectReals(Range(d), {43, 57}, "the chord at y = 6");
+    MS_sel_NextSelected(restart, first);
+    EXPECT_EQ(first.number, 0) << "selection cleared";
 }
 
 // Row 3: the part of the line inside a circle of radius 10 about (50, 0),
