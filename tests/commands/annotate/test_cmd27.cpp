@@ -271,3 +271,62 @@ TEST_F(NumberedItems, ANewColumnPartShowsItsPlaceholderBehindTheNote) {
 }
 
 }  // namespace
+
+namespace {
+
+// The part menus of command 27 while it waits: the part menu on line 1 (tag
+// or column parts), the item steps on line 2, line 3 cleared for the prompt,
+// the way back on line 4; the part chosen highlighted while its step runs,
+// and the menus shown again when it is done.
+TEST_F(NumberedItems, ThePartMenusWhileTheCommandWaits) {
+    const auto lineText = [](int row) {
+        std::string s(MSGLINE.lineText[row]);
+        s.erase(s.find_last_not_of(' ') + 1);
+        return s;
+    };
+    struct Seen {
+        std::string lines[4];
+        std::int16_t highlighted = 0;
+    };
+    std::vector<Seen> seen;
+    rectest::g_probe = [&] {
+        Seen s;
+        for (int row = 0; row < 4; ++row) s.lines[row] = lineText(row);
+        s.highlighted = MSGLINE.highlighted[0];
+        seen.push_back(s);
+    };
+    const std::string back = "/Back/", steps = "/Next item/Previous item/";
+    struct Case {
+        std::int16_t tagMode;
+        const char* key;  // the part menu's first row
+        std::string menu;
+    } cases[] = {
+        {1, "!fk 5 1", "/New tag part/New reference part/Edit parts/"},
+        {0, "!fk 10 1", "/New column part/New reference part/Edit parts/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menu);
+        seen.clear();
+        // The first row's step ends on a command selection.
+        Queue({"!probe " + std::string(c.key), "!probe !cmd"});
+        std::int16_t event = 0;
+        ANN_item_PartMode(c.tagMode, event);
+        EXPECT_EQ(event, EV_COMMAND);
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[0].lines[0], c.menu);
+        EXPECT_EQ(seen[0].lines[1], steps);
+        EXPECT_EQ(seen[0].lines[2], "");
+        EXPECT_EQ(seen[0].lines[3], back);
+        EXPECT_EQ(seen[0].highlighted, 0);
+        EXPECT_EQ(seen[1].highlighted, 1) << "the row chosen, while its step waits";
+        // A step that ends with nothing picked: the menus again.
+        seen.clear();
+        Queue({"!probe " + std::string(c.key), "!probe !nd", "!probe !cmd"});
+        ANN_item_PartMode(c.tagMode, event);
+        EXPECT_EQ(event, EV_COMMAND);
+        ASSERT_EQ(seen.size(), 3u);
+        for (int row = 0; row < 4; ++row) EXPECT_EQ(seen[2].lines[row], seen[0].lines[row]) << "line " << row + 1;
+    }
+}
+
+}  // namespace
