@@ -292,6 +292,47 @@ TEST_F(DimCommand, TheModifyStepsPromptForAPlacedAndAPickedDimension) {
     }
 }
 
+// The step's menus: the option's own line message on line 1 with its one
+// row lit, the modify rows on line 2 and "Next" on line 3 while it waits;
+// left for another element, the command menu with the option lit again and
+// nothing on lines 2 and 3.
+TEST_F(DimCommand, TheModifyStepsMenusWhileItWaitsAndAfter) {
+    const auto lineText = [](int row) {
+        std::string s(MSGLINE.lineText[row]);
+        s.erase(s.find_last_not_of(' ') + 1);
+        return s;
+    };
+    const ElementHandle other = storeReals(1, 0, {20, 20});
+    MS_cont_CommitOrRollback(1);
+    struct Case {
+        std::int16_t option;
+        const char* own;
+    } cases[] = {{3, "/New dimension, points/"}, {7, "/New dimension, angle/"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.own);
+        DIMSETTINGS.currentOption = c.option;
+        const ElementHandle dim = build(1, linear(5, 5));
+        std::vector<std::string> lines;
+        std::vector<std::int16_t> lit;
+        dimcmd::g_probe = [&] {
+            for (int row = 0; row < 3; ++row) lines.push_back(lineText(row)), lit.push_back(MSGLINE.highlighted[row]);
+        };
+        Queue({"!probe !loc " + std::to_string(other.number) + " 20 20"});
+        std::int16_t ev = 43;
+        ANN_dim_ModifyStep(1, dim, ev);
+        EXPECT_EQ(ev, EV_LOCATOR);
+        EXPECT_EQ(lines, (std::vector<std::string>{
+                             c.own, "/Ext. line/Gap/Terminator/Precision/Fixed text/Leader/Oblique/Height/Middle/",
+                             "/Next/"}));
+        EXPECT_EQ(lit, (std::vector<std::int16_t>{1, 0, 0}));
+        EXPECT_EQ(lineText(0), "/In x/In y/Points/Between/Radius/Diam./Angle/Arc/Length/Change/Show/Hide/Setup/");
+        EXPECT_EQ(MSGLINE.highlighted[0], c.option);
+        EXPECT_EQ(MSGLINE.shownNumber[1], 0);
+        EXPECT_EQ(MSGLINE.shownNumber[2], 0);
+        MS_cont_CommitOrRollback(0);
+    }
+}
+
 TEST_F(DimCommand, ModifyStepRefusalsAndOptionsWithoutIt) {
     // A dimension whose value is negative refuses rows 4 and 5.
     const ElementHandle dim = build(1, linear(5, 5));
