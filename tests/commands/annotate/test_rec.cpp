@@ -201,6 +201,19 @@ TEST_F(Records, NestingRecordsAndTakingThemOut) {
                            "Nested record 3 INNER2 : no data takes it out"});
 }
 
+// The candidates for nesting stepped (menu 12): back from the first wraps
+// round to the last; no data nests the one shown, and only that one.
+TEST_F(Records, SteppingTheCandidatesForNesting) {
+    const ElementHandle a = line(1);
+    const ElementHandle outer = record("OUTER", {a});
+    record("INNER1", {line(2)});
+    record("INNER2", {line(3)});
+    const ElementHandle i3 = record("INNER3", {line(4)});
+    EXPECT_EQ(Option({"!fk 10 4", "!fk 13 3", "!fk 12 2", "!nd", "!cmd"}), EV_COMMAND);
+    ASSERT_EQ(ITEMRECORDS.current, outer);
+    EXPECT_EQ(members(outer), (std::vector<ElementHandle>{a, i3}));
+}
+
 // Renaming: a name with the forbidden character and a name in use are
 // refused; the name typed next is set.
 TEST_F(Records, RenamingARecord) {

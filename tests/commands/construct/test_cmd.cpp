@@ -235,6 +235,42 @@ TEST_F(LineCommand, ScriptsStoreTheirLines) {
     }
 }
 
+// Each way of the lines along an axis prompts and asks for acceptance in
+// its own words: along x or y through a typed value or an element, from a
+// base point otherwise.
+TEST_F(LineCommand, TheAxisLinesPromptInTheirOwnWords) {
+    struct Case {
+        const char* what;
+        std::int16_t words[3];
+        std::vector<std::string> events;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"along x", {1, 2, 0}, {"!fk 1 1", "5", "!cmd"},
+         {"Line along x: type y, indicate a position or pick an element",
+          "Accept the line along x: go on, or no data to hide and show it"}},
+        {"along y", {1, 2, 1}, {"!fk 1 2", "3", "!cmd"},
+         {"Line along y: type x, indicate a position or pick an element",
+          "Accept the line along y: go on, or no data to hide and show it"}},
+        {"along x from a base point", {1, 1, 1}, {"0,5", "4", "!pick 1 5", "!cmd"},
+         {"Base point: type x, y, indicate a position or pick an element",
+          "Accept the line: go on, or no data to hide and show it"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::copy(c.words, c.words + 3, CONOPTIONS.words + 3);
+        const std::size_t before = Echoed().size();
+        Queue(c.events);
+        std::int16_t status = 0;
+        CON_cmd_F2LineConstruct(status);
+        EXPECT_EQ(status, 1);
+        ExpectInOrder(FieldLines(before), c.shown);
+        for (const auto& l : Elements({2})) {
+            Status st = 0;
+            MS_elem_DeleteElement({g_row, l.number}, st);
+        }
+    }
+}
+
 TEST_F(LineCommand, TypedPointsAreInTheContainersFrame) {
     struct Case {
         const char* what;

@@ -134,6 +134,24 @@ TEST_F(Corners, SharpAndRoundCornersBetweenTwoLines) {
     }
 }
 
+// A polyline's end segment takes part through a temporary line that is
+// gone afterwards: the polyline's end vertex moves to the arc's tangent
+// point, the line is relimited at the other.
+TEST_F(Corners, ARoundCornerOnAPolylinesEndSegment) {
+    const ElementHandle poly = StoreCommitted(21, {3, 0, 0, 20, 0, 20, 15});
+    const ElementHandle line = StoreCommitted(2, LineThrough(0, 0, 0, 20));
+    EXPECT_EQ(Run({Loc(poly, 10, 0), Loc(line, 0, 10), "5", Pick(1, 1), "!cmd"}), 1);
+    const auto lines = Elements({2});
+    ASSERT_EQ(lines.size(), 1u) << "no temporary line is left";
+    ExpectReals({lines[0].reals[3], lines[0].reals[4]}, {5, 20}, "the line");
+    const auto polys = Elements({21});
+    ASSERT_EQ(polys.size(), 1u);
+    ExpectReals(polys[0].reals, {3, 5, 0, 20, 0, 20, 15}, "the polyline from the tangent point");
+    const auto arcs = Elements({3});
+    ASSERT_EQ(arcs.size(), 1u);
+    ExpectReals(arcs[0].reals, {5, 5, 5, kPi, 1.5f * kPi}, "the arc");
+}
+
 TEST_F(Corners, NoDataInTheAcceptStepPutsEverythingBack) {
     const ElementHandle a = StoreCommitted(2, LineThrough(0, 0, 20, 0));
     const ElementHandle b = StoreCommitted(2, LineThrough(0, 0, 0, 20));
