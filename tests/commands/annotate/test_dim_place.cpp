@@ -443,6 +443,32 @@ TEST_F(DimPlace, RadiusDiameterAngleAndArc) {
     got = Run(7, {Loc(along, 2, 0), Loc(slant, 2, 2), AtNote(got.dims[0])});
     ASSERT_EQ(got.dims.size(), 2u);
     for (const ElementHandle& d : got.dims) EXPECT_NEAR(slot(d, 0).reals[2], radius, 1e-3);
+
+    // In the modify step a line picked starts the next angle from it, and
+    // another arc the next arc length: two dimensions, each of its own.
+    const struct {
+        const char* what;
+        std::int16_t option;
+        std::vector<std::string> events;
+        std::vector<float> values;
+    } next[] = {
+        {"the next angle", 7, {Loc(along, 2, 0), Loc(up, 0, 2), "!pick 8 8", Loc(slant, 4, 4), Loc(up, 0, 6), "!pick 3 9"},
+         {45, 90}},
+        {"the next arc", 8, {Loc(arc, 60, 0), "!nd", "!pick 60 10", Loc(small, 34, 30), "!nd", "!pick 36 36"},
+         {5 * pi, 8 * pi}},
+    };
+    for (const auto& n : next) {
+        SCOPED_TRACE(n.what);
+        Clear();
+        got = Run(n.option, n.events);
+        ASSERT_EQ(got.values.size(), n.values.size());
+        std::vector<float> values = got.values;
+        std::sort(values.begin(), values.end());
+        for (std::size_t i = 0; i < n.values.size(); ++i) {
+            EXPECT_EQ(got.styles[i], n.option);
+            EXPECT_NEAR(values[i], n.values[i], 1e-3) << i;
+        }
+    }
 }
 
 TEST_F(DimPlace, LengthsOfCurves) {
