@@ -10,6 +10,7 @@
 
 #include "commands/annotate/text.h"
 #include "store/note.h"
+#include "toolkit/services.h"
 #include "tests/commands/annotate/cmd10_fixture.h"
 
 namespace {
@@ -240,6 +241,41 @@ TEST_F(FenceOption, CommandSevenKeepsTheEndList) {
         EXPECT_EQ(Run(events), 1);
         EXPECT_EQ(FENCESELECTION.count, c.list) << c.command;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The end markers: each shown at its point with a picture of its own, taken
+// down by its point (the others stay), and only once; a reset forgets them.
+struct MarkerCall {
+    std::int32_t mode, picture;
+    float x, y;
+    bool operator==(const MarkerCall&) const = default;
+};
+std::vector<MarkerCall> g_markerCalls;
+
+TEST_F(FenceOption, EndMarkersShownAndTakenDownByTheirPoints) {
+    const ToolkitServices saved = UIT_services();
+    UIT_services().showPickCursor = [](std::int32_t mode, std::int32_t& picture, const float p[2]) {
+        if (mode == 1) picture = static_cast<std::int32_t>(100 + g_markerCalls.size());
+        g_markerCalls.push_back({mode, picture, p[0], p[1]});
+    };
+    g_markerCalls.clear();
+    const float a[2] = {1, 2}, b[2] = {3, 4}, c[2] = {5, 6};
+    ANN_fence_EndMarker(1, a);
+    ANN_fence_EndMarker(1, b);
+    ANN_fence_EndMarker(0, b);
+    ANN_fence_EndMarker(0, b);  // gone already: nothing
+    ANN_fence_EndMarker(0, c);  // never shown: nothing
+    ANN_fence_EndMarker(0, a);
+    ANN_fence_EndMarker(1, c);
+    ANN_fence_ResetState();
+    ANN_fence_EndMarker(0, c);  // forgotten by the reset
+    UIT_services() = saved;
+    EXPECT_EQ(g_markerCalls, (std::vector<MarkerCall>{{1, 100, 1, 2}, {1, 101, 3, 4}, {0, 101, 3, 4},
+                                                      {0, 100, 1, 2}, {1, 104, 5, 6}}));
 }
 
 }  // namespace

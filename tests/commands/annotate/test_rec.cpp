@@ -237,6 +237,8 @@ TEST_F(Records, InspectingTheRecordsOfAnElement) {
     EXPECT_EQ(afterPick, r1);
     EXPECT_EQ(ITEMRECORDS.current, r2);
     ExpectShown(Echoed(), {"line 4: Record 1 ", "line 4: Record 2 ", "No further record holds this element"});
+    ExpectShown(Echoed(), {"Indicate an element of the record",
+                           "No data: the next record of this element; or indicate another"});
     std::int16_t t = 0, s = 0, f = 0, l = 0;
     MS_elem_GetType(r2, t, s, f, l);
     EXPECT_EQ(f, 1) << "unmarked at the end";

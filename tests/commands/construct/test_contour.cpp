@@ -278,6 +278,25 @@ TEST_F(Contours, CopiesTakeTheSourcesAttributesAndValue) {
     EXPECT_EQ(value, 7.5f);
 }
 
+// A chain with an element that is no line or arc, or one whose reals are
+// damaged, is refused with status 1 and nothing stored.
+TEST_F(Contours, AChainWithAnElementOfAnotherKindIsRefused) {
+    const ElementHandle line = StoreCommitted(2, LineThrough(0, 0, 10, 0));
+    const ElementHandle point = StoreCommitted(1, {10, 0});
+    const ElementHandle damaged = StoreCommitted(2, LineThrough(10, 0, 10, 10));
+    const float nan = std::nanf("");
+    MS_elem_WriteData(damaged, 1, 2, &nan);
+    for (const ElementHandle& other : {point, damaged}) {
+        SCOPED_TRACE(other.number);
+        const auto before = Elements({1, 2, 3}).size();
+        float d = 1;
+        std::vector<std::uint16_t> copies;
+        EXPECT_EQ(Offset({line, other}, kOffsetGiven, d, copies), 1);
+        EXPECT_EQ(Elements({1, 2, 3}).size(), before);
+        EXPECT_EQ(copies, (std::vector<std::uint16_t>{0, 0}));
+    }
+}
+
 TEST_F(Contours, RefusedCountsAndTheAcceptStep) {
     const ElementHandle line = StoreCommitted(2, LineThrough(0, 0, 10, 0));
     Run({"!loc " + Num(line) + " 5 0", "!pick 5 3", "2,0", "2,100", "-1", "!cmd"});

@@ -368,6 +368,21 @@ TEST_F(Cut, AFullCircleBreaksIntoTwoArcsLessTheGap) {
     }
 }
 
+// A cut that cannot be made says so and leaves the element as it was, not
+// marked, and the command goes on with the next element.
+TEST_F(Cut, ACutThatCannotBeMadeLeavesTheElementUnmarked) {
+    const ElementHandle line = StoreCommitted(2, LineThrough(0, 0, 10, 0));
+    const ElementHandle parallel = StoreCommitted(2, LineThrough(0, 5, 10, 5));
+    const ElementHandle cutter = StoreCommitted(2, LineThrough(7, -5, 7, 5));
+    EXPECT_EQ(Run({"!loc " + Num(line) + " 9 0", "!loc " + Num(parallel) + " 5 5", "!loc " + Num(line) + " 9 0",
+                   "!loc " + Num(cutter) + " 7 3", "!cmd"}),
+              1);
+    EXPECT_TRUE(Shown("The element was not changed"));
+    ExpectReals(Range(line), {0, 7}, "cut by the next cutter");
+    ExpectReals(Range(parallel), {0, 10}, "the parallel as it was");
+    for (const Stored& l : Elements({2})) EXPECT_EQ(l.flag, 1) << "element " << l.number << " unmarked";
+}
+
 // The command on queued events, one option each.
 TEST_F(Cut, TheCommandCutsBreaksAndRestores) {
     const ElementHandle line = StoreCommitted(2, LineThrough(0, 0, 10, 0));

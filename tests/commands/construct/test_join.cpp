@@ -18,7 +18,14 @@ namespace pl = ms::payload;
 
 namespace {
 
-class Joins : public CommandTest {};
+class Joins : public CommandTest {
+protected:
+    // A played-back recording left open would answer the next test's waits.
+    void TearDown() override {
+        SES_macro_Reset();
+        CommandTest::TearDown();
+    }
+};
 
 TEST_F(Joins, WhetherTwoElementsMeet) {
     const double above = 2 * kJoinParallelAngle, below = kJoinParallelAngle / 2;

@@ -106,6 +106,24 @@ TEST_F(PolylineEdit, CopiedAttributesStylesValuesAndSizes) {
     }
 }
 
+// The mode menu (menu 3) answers while a worker waits: row 1 snaps, row 2
+// is free, the row lit; the worker waits on.
+TEST_F(PolylineEdit, TheModeMenuWhileAWorkerWaits) {
+    const struct {
+        std::vector<std::string> keys;
+        std::int16_t mode;
+    } cases[] = {{{"!fk 3 1"}, 1}, {{"!fk 3 1", "!fk 3 2"}, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        CONPOLY.mode = 0;
+        std::vector<std::string> events = c.keys;
+        events.push_back("!cmd");
+        EXPECT_EQ(Run(CON_poly_MoveSegment, events), EV_COMMAND);
+        EXPECT_EQ(CONPOLY.mode, c.mode);
+        EXPECT_EQ(CONPOLY.menu3Row, c.mode);
+    }
+}
+
 TEST_F(PolylineEdit, JoinAtTheNearestEnds) {
     struct Case {
         const char* what;
