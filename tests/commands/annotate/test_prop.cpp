@@ -193,6 +193,9 @@ TEST_F(Properties, ShowingTheUsersOfAKey) {
     MS_sel_NextSelected(from, h);
     EXPECT_EQ(h.number, 0) << "the selection is taken down";
     EXPECT_NE(Echoed().find("line 4: Property 7\n"), std::string::npos) << Echoed();
+    EXPECT_NE(Collapsed(Echoed()).find("Indicate an element, type a key, or no data to choose an item"),
+              std::string::npos)
+        << "no item holds a property";
     // An unknown key; then an element and its property; Next after the
     // last one goes back, unmarked.
     EXPECT_EQ(Command({"!fk 1 4", "99", Loc(c), "!probe !fk 3 1", "!probe !cmd"}), EV_COMMAND);
@@ -224,7 +227,8 @@ TEST_F(Properties, AnItemTakenByItsNumberAndDetachedThroughTheItem) {
     EXPECT_EQ(Command({"!fk 1 4", "!nd", "!nd", "!probe !cmd"}), EV_COMMAND);
     EXPECT_EQ(flagWhileShown, 2);
     shown = Collapsed(Echoed().substr(from));
-    for (const char* m : {"Item 2 VALVE : no data, or #n or a name", "Indicate another element, Next, or no data"})
+    for (const char* m : {"Item 2 VALVE : indicate, key or no data", "Item 2 VALVE : no data, or #n or a name",
+                          "Indicate another element, Next, or no data"})
         EXPECT_NE(shown.find(m), std::string::npos) << m << " in\n" << shown;
     from = Echoed().size();
     EXPECT_EQ(Command({"!fk 1 3", "!nd", "!nd", "!nd", "!cmd"}), EV_COMMAND);

@@ -228,6 +228,21 @@ TEST_F(LineCommand, ScriptsStoreTheirLines) {
         } else {
             ASSERT_EQ(lines.size(), 1u);
             ExpectReals(lines[0].reals, c.line, c.what);
+            // The line is drawn: every point of its picture lies on it,
+            // within its range (the window may cut a long one short).
+            std::vector<GwPoint> pts;
+            for (const auto& prim : primitivesOf({g_row, lines[0].number}))
+                if (prim.kind == HeadlessLayer::PrimitiveKind::polyline)
+                    pts.insert(pts.end(), prim.points.begin(), prim.points.end());
+            ASSERT_GE(pts.size(), 2u) << "drawn";
+            const std::vector<float>& l = lines[0].reals;
+            for (const GwPoint& q : pts) {
+                const double t = l[1] * q.x - l[0] * q.y;
+                EXPECT_NEAR(l[0] * q.x + l[1] * q.y, l[2], 1e-3) << "(" << q.x << ", " << q.y << ") on the line";
+                EXPECT_GE(t, l[3] - 1e-3);
+                EXPECT_LE(t, l[4] + 1e-3);
+            }
+            EXPECT_GT(std::hypot(pts.back().x - pts.front().x, pts.back().y - pts.front().y), 1) << "not a dot";
             Status st = 0;
             MS_elem_DeleteElement({g_row, lines[0].number}, st);
         }

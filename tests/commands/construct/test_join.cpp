@@ -4,6 +4,7 @@
 #include "tests/commands/construct/cmd_fixture.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "commands/construct/input.h"
 #include "commands/construct/join.h"
@@ -175,6 +176,25 @@ TEST_F(Joins, SlantedLinesJoinedAtTheirCrossing) {
         ASSERT_NE(made.number, 0);
         expectEnds(pl::all(made), {c.wantOther[0], c.wantOther[1], c.wantOther[2], c.wantOther[3]}, "the other");
     }
+    // An arc about (10, 3) of radius 5 from (10, 8) round to its end at 225
+    // degrees, joined there to the line y = 0 that ends at it: both meet at
+    // (6, 0), the crossing nearer the joint (the other is (14, 0)).
+    const double a1 = 1.25 * std::numbers::pi;
+    const ElementHandle arc = StoreCommitted(3, {10, 3, 5, static_cast<float>(std::numbers::pi / 2), static_cast<float>(a1)});
+    const float joint[2] = {static_cast<float>(10 + 5 * std::cos(a1)), static_cast<float>(3 + 5 * std::sin(a1))};
+    const std::vector<float> o = LineThrough(20, 0, 16, 0);
+    float other[5];
+    std::copy(o.begin(), o.end(), other);
+    const float start[2] = {20, 0};
+    ElementHandle made;
+    ASSERT_EQ(CON_join_ToIntersection(arc, made, joint, other, start, joint, 2, 4, 0), 0);
+    const std::vector<float> a = pl::all(arc);
+    ExpectReals({a[0], a[1], a[2]}, {10, 3, 5}, "the arc's circle");
+    ExpectReals({a[0] + a[2] * std::cos(a[3]), a[1] + a[2] * std::sin(a[3]), a[0] + a[2] * std::cos(a[4]),
+                 a[1] + a[2] * std::sin(a[4])},
+                {10, 8, 6, 0}, "the arc's ends", 1e-3f);
+    ASSERT_NE(made.number, 0);
+    expectEnds(pl::all(made), {6, 0, 20, 0}, "the line");
 }
 
 // The side decisions recorded (one negated, one kept, then a text) are
