@@ -727,6 +727,7 @@ void ANN_edit_MoveAlongLine(const ElementHandle& line, std::int16_t& status) {
         // the line decide the direction along it.
         double sign = 0;
         for (;;) {
+            ShowReals(kMsgAlongDistance, {EDITSTATE.distance});
             SES_msg_Show(kMsgSide);
             if (!RowWait(kMaskSide, event)) continue;
             if (event != EV_PICK) {

@@ -320,6 +320,8 @@ void ANN_f30_ShowSize() {
         s.sizeName = s.sizeCode;
         if (s.sizeCode >= 1 && s.sizeCode <= 8) MS_msg_ShowMessageText(26, kSizeNames[s.sizeCode - 1]);
     } else if (s.style > 8) {
+        // No size: the name code of an earlier reference must not stay.
+        s.sizeName = 0;
         SES_msg_Show(24);
     } else {
         if (const std::int16_t m = styleRow(std::max<std::int16_t>(s.style, 0)).sizeMessage) SES_msg_Show(m);

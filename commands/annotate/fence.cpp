@@ -24,7 +24,10 @@ float* Slot(int k) { return &FENCE.polygon[2 * k + 2]; }
 
 }  // namespace
 
-void ANN_fence_ResetState() { FENCE = FenceState{}; }
+void ANN_fence_ResetState() {
+    FENCE = FenceState{};
+    ANN_fence_ForgetEndMarkers();
+}
 
 void ANN_fence_Reset() {
     FENCE.polygon[0] = 1.0f;

@@ -33,7 +33,7 @@ struct FenceState {
     float polygon[kFencePolygonReals] = {};
 };
 extern FenceState FENCE;
-// Forgets the fence state (tests, model reset).
+// Forgets the fence state and the end markers shown (tests, model reset).
 void ANN_fence_ResetState();
 
 // Clears the polygon (header {1, 0, 1, 0}, every slot empty) and the vertex
@@ -94,6 +94,9 @@ void ANN_fence_ShowEndMarkers(std::int16_t mode);
 void ANN_fence_ShowElementEndMarkers(std::int16_t mode, const ElementHandle& h);
 // Draws (1) or removes (0) one end marker at a model point.
 void ANN_fence_EndMarker(std::int16_t mode, const float point[2]);
+// Forgets the end markers shown (their pictures are not touched): part of
+// ANN_fence_ResetState.
+void ANN_fence_ForgetEndMarkers();
 // The point of end `end` of h that the end list names (false when h has none).
 bool ANN_fence_EndPoint(const ElementHandle& h, std::int16_t end, float point[2]);
 

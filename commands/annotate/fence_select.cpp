@@ -363,6 +363,8 @@ void ANN_fence_EndMarker(std::int16_t mode, const float point[2]) {
     }
 }
 
+void ANN_fence_ForgetEndMarkers() { g_markers.clear(); }
+
 void ANN_fence_ShowEndMarkers(std::int16_t mode) {
     if (mode != 0 && mode != 1) return;
     const FenceSelection& f = FENCESELECTION;

@@ -936,7 +936,9 @@ void ANN_prop_Detach(std::int16_t& status) {
                 return end(ev);
             }
         } else if (state == 600) {
-            ElementHandle cur = ITEMRECORDS.current;
+            // The item the prompt offered (found with its properties), else
+            // the records' current item.
+            const ElementHandle cur = item.number != 0 ? item : ITEMRECORDS.current;
             if (cur.number != 0) showItem(8, cur);
             const std::int16_t ev = wait(0x1e00);
             SES_msg_ClearLine(3);
@@ -1085,7 +1087,7 @@ void ANN_prop_Show(std::int16_t& status) {
             typeIntoInput(t);
             state = 600;
         } else if (state == 500) {
-            ElementHandle cur = ITEMRECORDS.current;
+            const ElementHandle cur = item.number != 0 ? item : ITEMRECORDS.current;
             if (cur.number != 0) showItem(8, cur);
             const std::int16_t ev = wait(0x1e00);
             SES_msg_ClearLine(3);

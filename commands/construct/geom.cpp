@@ -571,7 +571,9 @@ void CON_geom_MirrorElement(std::int16_t mode, const float* placement, const Ele
     } else if (e.type == etype::valueRecord) {
         if (!MirrorValueRecord(target, e, placement)) st = 1;
     }
-    if (mode == 1 && st == 0) {
+    // The store's duplicate already carries the property records over; a
+    // second copy of the list would link each record to the copy twice.
+    if (mode == 1 && st == 0 && MS_ref_CountLinkList(target) == 0) {
         Status err = 0;
         MS_ref_CopyLinkList(h, target, err);
     }

@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,9 +35,20 @@ namespace cmd10 {
 
 inline std::uint16_t g_row = 0;
 
+// "!probe E" runs g_probe (the state while the command waits) and then
+// stands for the event word E.
+inline std::function<void()> g_probe;
+
 inline std::int32_t Listener(RawEvent* raw, std::int16_t* eventWord) {
     if (raw->kind != RAW_TEXT) return -1;
-    const std::string t(raw->text, static_cast<std::size_t>(raw->textLength));
+    std::string t(raw->text, static_cast<std::size_t>(raw->textLength));
+    if (t.rfind("!probe ", 0) == 0) {
+        if (g_probe) g_probe();
+        t = t.substr(7);
+        // The rest is the event's text as the command reads it.
+        std::memmove(raw->text, raw->text + 7, t.size() + 1);
+        raw->textLength = static_cast<std::int32_t>(t.size());
+    }
     if (t.rfind("!cmd ", 0) == 0) {
         CMDSTATE.function = std::stoi(t.substr(5));
         *eventWord = EV_COMMAND;
@@ -78,6 +91,7 @@ protected:
         MS_sel_ClearCandidateList();
         ANN_fence_ResetState();
         CMDSTATE.function = 0;
+        g_probe = nullptr;
         dimtest::DimTest::TearDown();
     }
     static void Queue(const std::vector<std::string>& texts) {

@@ -5,6 +5,8 @@
 // stored from the work model.
 #pragma once
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -30,11 +32,19 @@ using dimtest::Member;
 
 inline std::uint16_t g_row = 0;
 
+// "!probe E" runs g_probe (the state while the command waits) and then
+// stands for the event E.
+inline std::function<void()> g_probe;
+
 // "!kind K" changes the dimension kind behind the waiting command (as the
 // settings of another window would) and stands for a position.
 inline std::int32_t Listener(RawEvent* raw, std::int16_t* eventWord) {
     if (raw->kind != RAW_TEXT) return -1;
-    const std::string t(raw->text, static_cast<std::size_t>(raw->textLength));
+    std::string t(raw->text, static_cast<std::size_t>(raw->textLength));
+    if (t.rfind("!probe ", 0) == 0) {
+        if (g_probe) g_probe();
+        t = t.substr(7);
+    }
     if (t.rfind("!kind ", 0) == 0) {
         DIMSETTINGS.kind = static_cast<std::int16_t>(std::stoi(t.substr(6)));
         *eventWord = EV_PICK;
@@ -72,6 +82,7 @@ protected:
         if (echo_) std::fclose(echo_);
         ANN_dim_ResetInput();
         MS_sel_Reset();
+        g_probe = nullptr;
         dimtest::DimTest::TearDown();
     }
     static void Queue(const std::vector<std::string>& texts) {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,9 +28,20 @@ namespace rectest {
 
 inline std::uint16_t g_row = 0;
 
+// "!probe E" runs g_probe (the state while the command waits) and then
+// stands for the event word E.
+inline std::function<void()> g_probe;
+
 inline std::int32_t Listener(RawEvent* raw, std::int16_t* eventWord) {
     if (raw->kind != RAW_TEXT) return -1;
-    const std::string t(raw->text, static_cast<std::size_t>(raw->textLength));
+    std::string t(raw->text, static_cast<std::size_t>(raw->textLength));
+    if (t.rfind("!probe ", 0) == 0) {
+        if (g_probe) g_probe();
+        t = t.substr(7);
+        // The rest is the event's text as the command reads it.
+        std::memmove(raw->text, raw->text + 7, t.size() + 1);
+        raw->textLength = static_cast<std::int32_t>(t.size());
+    }
     if (!TakeEventWord(t, g_row, eventWord)) *eventWord = EV_TEXT;
     return 0;
 }
@@ -59,6 +72,7 @@ protected:
         SES_msg_Reset();
         if (echo_) std::fclose(echo_);
         ANN_rec_ResetState();
+        g_probe = nullptr;
         ItemTest::TearDown();
     }
     static void Queue(const std::vector<std::string>& texts) {

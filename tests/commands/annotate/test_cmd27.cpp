@@ -16,6 +16,7 @@
 #include "commands/annotate/itemval.h"
 #include "commands/annotate/services.h"
 #include "store/rec.h"
+#include "store/ref.h"
 #include "tests/commands/annotate/rec_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -209,6 +210,46 @@ TEST_F(NumberedItems, ANewTagPartTakesATagThatPassesTheCheck) {
     EXPECT_EQ(parts(3), (std::vector<int>{0, 1, 0}));
 }
 
+// A yes/no group of two yes/no column parts picked by their notes: a
+// note of another kind is refused, a part picked twice leaves again; with
+// none on, the first part taken is switched on.
+TEST_F(NumberedItems, AYesNoGroupOfThePartsPicked) {
+    auto yesNo = [&](const std::string& label, float y) {
+        const ElementHandle n = note(label, y);
+        const ElementHandle p = RecordTest::part(kColumnPartSubtype, {n});
+        EXPECT_EQ(ANN_ival_AttachColumn(3, -1, p, kColumnYesNo, static_cast<std::int16_t>(label.size() + 1)), 0);
+        std::string shown;
+        ANN_ival_ValueText(p, shown);
+        EXPECT_EQ(ANN_ival_MakeColumnNote(static_cast<std::int16_t>(-kColumnYesNo), n, shown), 0);
+        return std::pair{p, n};
+    };
+    const auto [y1, n1] = yesNo("A", 0);
+    const auto [y2, n2] = yesNo("B", 3);
+    const auto [y3, n3] = yesNo("C", 6);
+    const ElementHandle plain = note("Plain", 9);
+    Queue({Loc(plain), Loc(n1), Loc(n3), Loc(n3), Loc(n2), "!nd", "!cmd"});
+    std::int16_t event = 0;
+    ANN_item_NewYesNoGroup(event);
+    const std::string shown = Echoed();
+    for (const char* m : {"That is no yes/no column part outside a group", "Yes/no group made"})
+        EXPECT_NE(shown.find(m), std::string::npos) << m;
+    // The group: the column part among y1's owners that is no item number.
+    ElementHandle group;
+    ElementHandle owners[4] = {};
+    MS_ref_ReadBackReferences(y1, 4, 0, owners);
+    for (const ElementHandle& o : owners)
+        if (o.number != 0 && subtype(o) == kColumnPartSubtype) group = o;
+    ASSERT_NE(group.number, 0);
+    EXPECT_EQ(members(group), (std::vector<ElementHandle>{y1, y2})) << "y3 was picked twice: it left again";
+    EXPECT_EQ(parts(3), (std::vector<int>{0, 0, 3})) << "the three parts stay the item number's";
+    ItemValue v1, v2;
+    ITEMSTATE.currentItem = 3;
+    ASSERT_EQ(ANN_ival_Read(y1, v1), 0);
+    ASSERT_EQ(ANN_ival_Read(y2, v2), 0);
+    EXPECT_EQ(v1.flag, 1) << "the first part taken is on";
+    EXPECT_EQ(v2.flag, 0);
+}
+
 TEST_F(NumberedItems, ANewColumnPartShowsItsPlaceholderBehindTheNote) {
     const ElementHandle n = note("Mass");
     ITEMSTATE.columnKind = kColumnReal;
@@ -227,6 +268,65 @@ TEST_F(NumberedItems, ANewColumnPartShowsItsPlaceholderBehindTheNote) {
     ASSERT_TRUE(ANN_ival_NoteText(n, text));
     EXPECT_EQ(text.rfind("Mass", 0), 0u);
     EXPECT_GT(text.size(), 4u) << "the placeholder follows the label";
+}
+
+}  // namespace
+
+namespace {
+
+// The part menus of command 27 while it waits: the part menu on line 1 (tag
+// or column parts), the item steps on line 2, line 3 cleared for the prompt,
+// the way back on line 4; the part chosen highlighted while its step runs,
+// and the menus shown again when it is done.
+TEST_F(NumberedItems, ThePartMenusWhileTheCommandWaits) {
+    const auto lineText = [](int row) {
+        std::string s(MSGLINE.lineText[row]);
+        s.erase(s.find_last_not_of(' ') + 1);
+        return s;
+    };
+    struct Seen {
+        std::string lines[4];
+        std::int16_t highlighted = 0;
+    };
+    std::vector<Seen> seen;
+    rectest::g_probe = [&] {
+        Seen s;
+        for (int row = 0; row < 4; ++row) s.lines[row] = lineText(row);
+        s.highlighted = MSGLINE.highlighted[0];
+        seen.push_back(s);
+    };
+    const std::string back = "/Back/", steps = "/Next item/Previous item/";
+    struct Case {
+        std::int16_t tagMode;
+        const char* key;  // the part menu's first row
+        std::string menu;
+    } cases[] = {
+        {1, "!fk 5 1", "/New tag part/New reference part/Edit parts/"},
+        {0, "!fk 10 1", "/New column part/New reference part/Edit parts/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menu);
+        seen.clear();
+        // The first row's step ends on a command selection.
+        Queue({"!probe " + std::string(c.key), "!probe !cmd"});
+        std::int16_t event = 0;
+        ANN_item_PartMode(c.tagMode, event);
+        EXPECT_EQ(event, EV_COMMAND);
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[0].lines[0], c.menu);
+        EXPECT_EQ(seen[0].lines[1], steps);
+        EXPECT_EQ(seen[0].lines[2], "");
+        EXPECT_EQ(seen[0].lines[3], back);
+        EXPECT_EQ(seen[0].highlighted, 0);
+        EXPECT_EQ(seen[1].highlighted, 1) << "the row chosen, while its step waits";
+        // A step that ends with nothing picked: the menus again.
+        seen.clear();
+        Queue({"!probe " + std::string(c.key), "!probe !nd", "!probe !cmd"});
+        ANN_item_PartMode(c.tagMode, event);
+        EXPECT_EQ(event, EV_COMMAND);
+        ASSERT_EQ(seen.size(), 3u);
+        for (int row = 0; row < 4; ++row) EXPECT_EQ(seen[2].lines[row], seen[0].lines[row]) << "line " << row + 1;
+    }
 }
 
 }  // namespace

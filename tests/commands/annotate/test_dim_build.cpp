@@ -4,6 +4,8 @@
 // terminators, the flip and the text angle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -208,6 +210,80 @@ TEST_F(DimBuild, AlignedRadialAngularAndArc) {
     }
 }
 
+// The angles at which a circle about the origin of radius r crosses the
+// edges of a note's text box, each raised by a turn below 0, in order.
+std::vector<double> BoxCrossings(const ElementHandle& note, double r) {
+    float corners[8], edges[20], centre[2];
+    ANN_text_AnchorPoint(note, corners, edges, centre);
+    std::vector<double> out;
+    for (int k = 0; k < 4; ++k) {
+        const double ax = corners[2 * k], ay = corners[2 * k + 1];
+        const double bx = corners[(2 * k + 2) % 8], by = corners[(2 * k + 3) % 8];
+        const double dx = bx - ax, dy = by - ay;
+        // |a + s d| = r: s^2 d.d + 2 s a.d + a.a - r^2 = 0, for s in [0, 1].
+        const double A = dx * dx + dy * dy, B = 2 * (ax * dx + ay * dy), C = ax * ax + ay * ay - r * r;
+        const double disc = B * B - 4 * A * C;
+        if (A <= 0 || disc < 0) continue;
+        for (const double sgn : {-1.0, 1.0}) {
+            const double t = (-B + sgn * std::sqrt(disc)) / (2 * A);
+            if (t < 0 || t > 1) continue;
+            double a = std::atan2(ay + t * dy, ax + t * dx);
+            if (a < 0) a += 2 * kPi;
+            out.push_back(a);
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// An arc dimension of type 3016 split by its text box: with the text on the
+// arc the first part ends and the second begins where the circle crosses
+// the box, each with one terminator; with the text past the arc's end the
+// arc stays whole and a second part runs from its end to the box.
+TEST_F(DimBuild, AnArcIsSplitWhereItsTextBoxCrossesIt) {
+    DIMSETTINGS.kind = 1;
+    const double r = std::sqrt(200.0);
+    {
+        SCOPED_TRACE("the text on the arc");
+        DimensionDefinition d;
+        const float w[] = {10, 10, 0, 10, 0, 0, 10, 0, 0};
+        std::memcpy(d.w, w, sizeof w);
+        const ElementHandle dim = build(8, d);
+        const Member first = slot(dim, 0), second = slot(dim, 1), note = slot(dim, 4);
+        const std::vector<double> x = BoxCrossings(note.h, r);
+        ASSERT_GE(x.size(), 2u);
+        expectNear(first.reals, {0, 0, static_cast<float>(r), 0, static_cast<float>(x.front())}, 1e-4, "first part");
+        expectNear(second.reals, {0, 0, static_cast<float>(r), static_cast<float>(x.back()), static_cast<float>(kPi / 2)},
+                   1e-4, "second part");
+        EXPECT_EQ(second.subtype, 6);
+        EXPECT_EQ(first.attr[6], 1);
+        EXPECT_EQ(first.attr[7], 0);
+        EXPECT_EQ(second.attr[6], 0);
+        EXPECT_EQ(second.attr[7], 1);
+    }
+    {
+        SCOPED_TRACE("the text moved past the arc's end");
+        DimensionDefinition d;
+        const float w[] = {10, 10, 0, 10, 0, 0, 10, 0, 0};
+        std::memcpy(d.w, w, sizeof w);
+        const ElementHandle dim = build(8, d);
+        float at[2] = {-10, 10}, old[2] = {};
+        Status st = -1;
+        ANN_dim_Rebuild(1, dim, at, old, st);
+        ASSERT_EQ(st, 0);
+        const Member first = slot(dim, 0), second = slot(dim, 1), note = slot(dim, 4);
+        const std::vector<double> x = BoxCrossings(note.h, r);
+        ASSERT_GE(x.size(), 2u);
+        expectNear(first.reals, {0, 0, static_cast<float>(r), 0, static_cast<float>(kPi / 2)}, 1e-4, "the arc whole");
+        expectNear(second.reals, {0, 0, static_cast<float>(r), static_cast<float>(kPi / 2), static_cast<float>(x.front())},
+                   1e-4, "from its end to the box");
+        EXPECT_EQ(first.attr[6], 1);
+        EXPECT_EQ(first.attr[7], 1);
+        EXPECT_EQ(second.attr[6], 0);
+        EXPECT_EQ(second.attr[7], 0);
+    }
+}
+
 TEST_F(DimBuild, ProjectionsAndLeaders) {
     {
         SCOPED_TRACE("projected, class 8: text at the end of the extension line");
@@ -282,6 +358,100 @@ TEST_F(DimBuild, ProjectionsAndLeaders) {
     }
 }
 
+// A dimension of aligned text built from a definition turned by an angle
+// and moved is the first one's members turned and moved: every line's ends,
+// every arc's centre, radius and ends and the note's place. The definitions
+// are laid out on the axes, where a y taken for an x or a term dropped from
+// a direction cancels out; turned, each such fault moves a member.
+TEST_F(DimBuild, ATurnedAndMovedDefinitionGivesTheMembersTurnedAndMoved) {
+    const double dx = 13, dy = -7;
+    const float q = static_cast<float>(kPi / 2), full = static_cast<float>(2 * kPi);
+    // Word roles: 'p' the x of a point (its y follows), 'd' the x of a
+    // direction, 'a' an angle, '.' a value that stays.
+    struct Case {
+        const char* what;
+        std::int16_t style;
+        std::vector<float> words;
+        const char* roles;
+        double turn = 0.7;
+    } cases[] = {
+        {"aligned", 4, {4, 6, 5, 0, 0, 30, 40}, "p..p.p."},
+        {"radius", 5, {30, 10, 20, 0, full, 3, 2, 20}, "p..aap.."},
+        {"radius on an arc", 5, {-10, 0, 5, 0, q, 0, 0, 5}, "p..aap.."},
+        {"diameter", 6, {30, 10, 40, 0, full, 3, 2, 20}, "p..aap.."},
+        {"angle", 7, {20, 20, 90, 10, 0, 0, 10, 0, q, 0, 0}, "p..p.p.aap."},
+        {"arc length", 8, {10, 10, 0, 10, 0, 0, 10, 0, 0}, "p..p.p.p."},
+        {"projected", 9, {40, 3, 5, 10, 5, 0, 0, 1, 0}, "p..p.p.d."},
+        {"projected of class 9", 10, {40, 3, 5, 10, 5, 0, 0, 1, 0}, "p..p.p.d."},
+        {"perpendicular", 11, {20, 30, 30, 0, 0, 1, 0}, "p..p.d."},
+        {"linear", 1, {5, 5, 10, 0, 0, 10, 0, 0, 1}, "p..p.p.d."},
+        {"linear split", 2, {40, 5, 80, 0, 0, 80, 0, 0, 1}, "p..p.p.d."},
+        // The leaders' shoulders stay level: they are only moved.
+        {"leader to a circle", 25, {20, 10, 10, 0, full, 0, 0, 5, 0, 0, 0, 0}, "p..aap.....", 0},
+        {"diameter leader", 26, {20, 10, 20, 0, full, 0, 0, 10, 0, 0, 0, 0}, "p..aap.....", 0},
+        {"leader with shoulder", 27, {10, 5, 1, 0, 0, 0, 1, 0, 0, 0}, "p..p.d....", 0},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.what);
+        const double turn = cs.turn, c = std::cos(turn), sn = std::sin(turn);
+        const auto at = [&](double x, double y) {
+            return std::array<double, 2>{c * x - sn * y + dx, sn * x + c * y + dy};
+        };
+        DIMSETTINGS.kind = cs.style >= 25 ? 5 : 2;
+        DimensionDefinition d, t;
+        for (std::size_t k = 0; k < cs.words.size(); ++k) d.w[k] = t.w[k] = cs.words[k];
+        for (std::size_t k = 0; cs.roles[k]; ++k) {
+            const double x = cs.words[k], y = k + 1 < cs.words.size() ? cs.words[k + 1] : 0;
+            if (cs.roles[k] == 'p') {
+                const auto p = at(x, y);
+                t.w[k] = static_cast<float>(p[0]), t.w[k + 1] = static_cast<float>(p[1]);
+            } else if (cs.roles[k] == 'd') {
+                t.w[k] = static_cast<float>(c * x - sn * y), t.w[k + 1] = static_cast<float>(sn * x + c * y);
+            } else if (cs.roles[k] == 'a') {
+                t.w[k] = static_cast<float>(x + turn);
+            }
+        }
+        const std::vector<Member> a = members(build(cs.style, d));
+        const std::vector<Member> b = members(build(cs.style, t));
+        ASSERT_EQ(a.size(), b.size());
+        ASSERT_GE(a.size(), 3u);
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_EQ(a[i].type, b[i].type);
+            EXPECT_EQ(a[i].subtype, b[i].subtype);
+            for (const int k : {5, 6, 7}) EXPECT_EQ(a[i].attr[k], b[i].attr[k]) << "attribute word " << k;
+            const std::vector<float>& r = a[i].reals;
+            const std::vector<float>& s = b[i].reals;
+            ASSERT_EQ(r.size(), s.size());
+            if (a[i].type == etype::line) {
+                const std::vector<float> e = ends(r), f = ends(s);
+                const auto p0 = at(e[0], e[1]), p1 = at(e[2], e[3]);
+                // The range of a line ascends: the turned ends may come the
+                // other way round.
+                const bool swapped = std::hypot(p0[0] - f[0], p0[1] - f[1]) > 1e-2;
+                expectNear(f, swapped ? std::vector<float>{float(p1[0]), float(p1[1]), float(p0[0]), float(p0[1])}
+                                      : std::vector<float>{float(p0[0]), float(p0[1]), float(p1[0]), float(p1[1])},
+                           2e-3, "line ends");
+            } else if (a[i].type == etype::circle) {
+                const auto centre = at(r[0], r[1]);
+                expectNear({s[0], s[1], s[2]}, {float(centre[0]), float(centre[1]), r[2]}, 2e-3, "centre, radius");
+                for (const int k : {3, 4}) {
+                    EXPECT_NEAR(std::cos(s[k]), std::cos(r[k] + turn), 1e-4) << "arc angle " << k;
+                    EXPECT_NEAR(std::sin(s[k]), std::sin(r[k] + turn), 1e-4) << "arc angle " << k;
+                }
+            } else if (a[i].type == etype::note) {
+                const auto p = at(r[2], r[3]);
+                expectNear({s[2], s[3]}, {float(p[0]), float(p[1])}, 2e-3, "note place");
+                // Its angle in tenths of a degree turns as well (or by half
+                // a turn more, where the text would read upside down).
+                const auto tenths = [](float w) { return static_cast<std::int16_t>(bits(w) & 0xFFFFu); };
+                const double moved = std::fmod(tenths(s[1]) - tenths(r[1]) - turn * 1800 / kPi + 3600, 1800.0);
+                EXPECT_LT(std::min(moved, 1800 - moved), 1.01) << "note angle";
+            }
+        }
+    }
+}
+
 TEST_F(DimBuild, AlongACurve) {
     ElementHandle curve;
     Status st = 0;
@@ -323,6 +493,41 @@ TEST_F(DimBuild, AlongACurve) {
     EXPECT_EQ(v[3], bits(t0));
     EXPECT_EQ(v[5], bits(t1));
     EXPECT_NEAR(dimtest::real(v[6]), -5, 1e-3);
+    // The text stands on the span: the first copy runs from the span's start
+    // to the text box, the second from the box to the span's end, each
+    // with the terminator of its outer end only.
+    float corners[8], edges[20], centre[2];
+    ANN_text_AnchorPoint(slot(dim, 4).h, corners, edges, centre);
+    auto onBox = [&](const float* p) {
+        double best = 1e9;
+        for (int k = 0; k < 4; ++k) {
+            const double ax = corners[2 * k], ay = corners[2 * k + 1];
+            const double dx = corners[(2 * k + 2) % 8] - ax, dy = corners[(2 * k + 3) % 8] - ay;
+            const double u = std::clamp(((p[0] - ax) * dx + (p[1] - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+            best = std::min(best, std::hypot(p[0] - ax - u * dx, p[1] - ay - u * dy));
+        }
+        return best;
+    };
+    float s0[2], e0[2], s1[2], e1[2], ts[2], te[2];
+    Status gs = 9;
+    MS_geom_GetEndGeometry(c0.h, s0, e0, ts, te, gs);
+    ASSERT_EQ(gs, 0);
+    MS_geom_GetEndGeometry(c1.h, s1, e1, ts, te, gs);
+    ASSERT_EQ(gs, 0);
+    // The ends on the measured arc of radius 10; the copies lie 5 further
+    // out on its radii.
+    for (float* p : {s0, e0, s1, e1}) {
+        p[0] *= 1.5f;
+        p[1] *= 1.5f;
+    }
+    expectNear({s0[0], s0[1]}, {15, 0}, 1e-3, "the first copy from the span's start");
+    EXPECT_LT(onBox(e0), 1e-2) << "and ends on the box";
+    EXPECT_NEAR(std::hypot(e0[0], e0[1]), 15, 1e-2);
+    EXPECT_LT(onBox(s1), 1e-2) << "the second begins on the box";
+    expectNear({e1[0], e1[1]}, {0, 15}, 1e-3, "and runs to the span's end");
+    EXPECT_GT(std::atan2(s1[1], s1[0]), std::atan2(e0[1], e0[0])) << "the box lies between them";
+    EXPECT_EQ(c0.attr[7], 0);
+    EXPECT_EQ(c1.attr[6], 0);
 }
 
 TEST_F(DimBuild, StylesWithoutBuilderStoreNothing) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "commands/annotate/dim.h"
 #include "store/ann.h"
@@ -56,6 +57,50 @@ TEST_F(DimChange, FlipTwiceRestoresAndOneEndTakesACode) {
     const struct { std::int16_t code, from, to; } forms[] = {{1, 1, 2}, {2, 2, 1}, {9, 9, 10}, {10, 10, 9},
                                                             {11, 11, 12}, {17, 17, 18}, {18, 18, 17}, {5, 5, 5}};
     for (const auto& f : forms) EXPECT_EQ(ANN_dim_FlipTerminatorForm(f.from), f.to) << f.from;
+}
+
+// The terminator a new code replaces: radii and projections keep their
+// terminator at the second end, perpendiculars and leaders at the first,
+// whatever point is given; others take the end nearer the point.
+TEST_F(DimChange, TheEndWhoseTerminatorChangesByStyle) {
+    const float full = static_cast<float>(2 * std::numbers::pi);
+    struct Case {
+        const char* what;
+        std::int16_t kind, style;
+        std::vector<float> words;
+        float point[2];
+        int end;
+    } cases[] = {
+        {"radius", 2, 5, {30, 10, 20, 0, full, 0, 0, 20}, {0, 0}, 1},
+        {"projected", 2, 9, {40, 0, 5, 10, 5, 0, 0, 1, 0}, {0, 0}, 1},
+        {"projected of class 9", 1, 10, {40, 0, 5, 10, 5, 0, 0, 1, 0}, {0, 0}, 1},
+        {"perpendicular", 2, 11, {20, 30, 30, 0, 0, 1, 0}, {100, 100}, 0},
+        {"leader to a circle", 5, 25, {40, 20, 10, 0, full, 0, 0, 10, 0, 0, 0, 0}, {40, 20}, 0},
+        {"leader with shoulder", 5, 27, {30, 10, 1, 0, 0, 0, 1, 0, 0, 0}, {100, 100}, 0},
+        {"linear, near its first end", 2, 1, {5, 5, 10, 0, 0, 10, 0, 0, 1}, {0.5f, 5}, 0},
+        {"linear, near its second end", 2, 1, {5, 5, 10, 0, 0, 10, 0, 0, 1}, {9.5f, 5}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dimtest::plainSettings();
+        DIMSETTINGS.kind = c.kind;
+        DimensionDefinition d;
+        for (std::size_t k = 0; k < c.words.size(); ++k) d.w[k] = c.words[k];
+        const ElementHandle dim = build(c.style, d);
+        std::int16_t before[2] = {}, after[2] = {};
+        Status st = 9;
+        ANN_dim_TerminatorCodes(2, dim, c.style, before[0], before[1], st);
+        ASSERT_EQ(st, 0);
+        float p[2] = {c.point[0], c.point[1]};
+        std::int16_t aux[2] = {4, -1};
+        ANN_dim_ChangePart(3, dim, p, aux, st);
+        ASSERT_EQ(st, 0);
+        EXPECT_EQ(aux[1], before[c.end]) << "the old code";
+        ANN_dim_TerminatorCodes(2, dim, c.style, after[0], after[1], st);
+        ASSERT_EQ(st, 0);
+        EXPECT_EQ(after[c.end], 4);
+        EXPECT_EQ(after[1 - c.end], before[1 - c.end]) << "the other end keeps its code";
+    }
 }
 
 TEST_F(DimChange, ExtensionLinesTextHeightLineEndAndMiddle) {

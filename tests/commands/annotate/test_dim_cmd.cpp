@@ -208,8 +208,14 @@ TEST_F(DimCommand, ModifyStepPassesAndRows) {
              ANN_dim_TerminatorCodes(2, d, 1, a, b, st);
              return st == 0 && a == 1 && b == 4;
          }},
-        {"row 7 slants the extension lines", {"!fk 2 7", "30", "!cmd"}, EV_COMMAND,
-         [](const ElementHandle& d) { return std::fabs(slot(d, 2).reals[0]) < 0.99f; }},
+        {"row 7 slants the extension lines by 30 degrees", {"!fk 2 7", "30", "!cmd"}, EV_COMMAND,
+         [](const ElementHandle& d) {
+             const Member e2 = slot(d, 2), e3 = slot(d, 3);
+             const float c = std::cos(static_cast<float>(M_PI / 6)), s = 0.5f;
+             return std::fabs(std::fabs(e2.reals[0]) - c) < 1e-4f && std::fabs(std::fabs(e2.reals[1]) - s) < 1e-4f &&
+                    std::fabs(e3.reals[0] - e2.reals[0]) < 1e-5f && std::fabs(e3.reals[1] - e2.reals[1]) < 1e-5f &&
+                    dimtest::real(valueWords(d).at(1)) == 30.0f;
+         }},
         {"row 8 sets the text height; a text that is no value asks again", {"!fk 2 8", "1/0", "3", "!cmd"},
          EV_COMMAND, [](const ElementHandle& d) { return std::fabs(slot(d, 4).reals[0] - 3) < 1e-5f; }},
         {"row 9 puts the text at the middle", {"!pick 2 5", "!fk 2 9", "!cmd"}, EV_COMMAND,
@@ -223,13 +229,27 @@ TEST_F(DimCommand, ModifyStepPassesAndRows) {
          [](const ElementHandle& d) { return noteText(slot(d, 4).h) == "\xFF" "10.000\xFF"; }},
         {"row 5 makes the text fixed", {"!fk 2 5", "!cmd"}, EV_COMMAND,
          [](const ElementHandle& d) { return noteText(slot(d, 4).h) == "10.00" && ValueOf(d) == -10.0f; }},
-        {"row 6 gives the text a leader", {"!fk 2 6", "!pick 15 12", "!cmd"}, EV_COMMAND,
+        {"row 6 gives the text a leader from the middle of the line through a knee", {"!fk 2 6", "!pick 15 12",
+                                                                                       "!cmd"},
+         EV_COMMAND,
          [](const ElementHandle& d) {
-             return slot(d, 5).type == 2 && slot(d, 6).type == 2 && NotePosition(d) == std::vector<float>{15, 12};
+             const Member a = slot(d, 5), b = slot(d, 6);
+             if (a.type != 2 || b.type != 2 || NotePosition(d) != std::vector<float>{15, 12}) return false;
+             const std::vector<float> ea = ends(a.reals), eb = ends(b.reals);
+             // S-K, then K on through the text position (the line of b holds T).
+             const double onB = b.reals[0] * 15.0 + b.reals[1] * 12.0 - b.reals[2];
+             return std::hypot(ea[0] - 5, ea[1] - 5) < 1e-3 && std::hypot(ea[2] - eb[0], ea[3] - eb[1]) < 1e-3 &&
+                    std::fabs(onB) < 1e-3 && a.subtype == 4 && b.subtype == 5;
          }},
-        {"row 6 again turns the leader over", {"!fk 2 6", "!pick 15 12", "!fk 2 6", "!pick 0 0", "!cmd"}, EV_COMMAND,
+        {"row 6 again turns the leader over at its knee", {"!fk 2 6", "!pick 15 12", "!fk 2 6", "!pick 0 0", "!cmd"},
+         EV_COMMAND,
          [](const ElementHandle& d) {
-             return slot(d, 5).type == 2 && NotePosition(d) != std::vector<float>{15, 12};
+             const Member a = slot(d, 5);
+             if (a.type != 2) return false;
+             const std::vector<float> k = {ends(a.reals)[2], ends(a.reals)[3]};
+             const std::vector<float> p = NotePosition(d);
+             // The text mirrored through the knee.
+             return std::hypot(p[0] - (2 * k[0] - 15), p[1] - (2 * k[1] - 12)) < 1e-3;
          }},
         {"row 6 and no data removes the leader", {"!fk 2 6", "!pick 15 12", "!fk 2 6", "!nd", "!cmd"}, EV_COMMAND,
          [](const ElementHandle& d) { return slot(d, 5).type == 0 && slot(d, 6).type == 0 && slot(d, 0).type == 2; }},
@@ -249,6 +269,66 @@ TEST_F(DimCommand, ModifyStepPassesAndRows) {
         if (c.check) {
             EXPECT_TRUE(c.check(dim));
         }
+        MS_cont_CommitOrRollback(0);
+    }
+}
+
+// The step's prompt: a dimension just placed is told apart from one picked.
+TEST_F(DimCommand, TheModifyStepsPromptForAPlacedAndAPickedDimension) {
+    DIMSETTINGS.currentOption = 3;
+    const ElementHandle dim = build(1, linear(5, 5));
+    for (const std::int16_t mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        const std::size_t from = Echoed().size();
+        Queue({"!cmd"});
+        std::int16_t ev = 43;
+        ANN_dim_ModifyStep(mode, dim, ev);
+        EXPECT_EQ(ev, EV_COMMAND);
+        const std::string shown = Echoed().substr(from);
+        const bool placed = shown.find("Text: indicate or pick its place;") != std::string::npos;
+        const bool picked = shown.find("Text: pick its place or a point;") != std::string::npos;
+        EXPECT_EQ(placed, mode == 1) << shown;
+        EXPECT_EQ(picked, mode == 2) << shown;
+    }
+}
+
+// The step's menus: the option's own line message on line 1 with its one
+// row lit, the modify rows on line 2 and "Next" on line 3 while it waits;
+// left for another element, the command menu with the option lit again and
+// nothing on lines 2 and 3.
+TEST_F(DimCommand, TheModifyStepsMenusWhileItWaitsAndAfter) {
+    const auto lineText = [](int row) {
+        std::string s(MSGLINE.lineText[row]);
+        s.erase(s.find_last_not_of(' ') + 1);
+        return s;
+    };
+    const ElementHandle other = storeReals(1, 0, {20, 20});
+    MS_cont_CommitOrRollback(1);
+    struct Case {
+        std::int16_t option;
+        const char* own;
+    } cases[] = {{3, "/New dimension, points/"}, {7, "/New dimension, angle/"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.own);
+        DIMSETTINGS.currentOption = c.option;
+        const ElementHandle dim = build(1, linear(5, 5));
+        std::vector<std::string> lines;
+        std::vector<std::int16_t> lit;
+        dimcmd::g_probe = [&] {
+            for (int row = 0; row < 3; ++row) lines.push_back(lineText(row)), lit.push_back(MSGLINE.highlighted[row]);
+        };
+        Queue({"!probe !loc " + std::to_string(other.number) + " 20 20"});
+        std::int16_t ev = 43;
+        ANN_dim_ModifyStep(1, dim, ev);
+        EXPECT_EQ(ev, EV_LOCATOR);
+        EXPECT_EQ(lines, (std::vector<std::string>{
+                             c.own, "/Ext. line/Gap/Terminator/Precision/Fixed text/Leader/Oblique/Height/Middle/",
+                             "/Next/"}));
+        EXPECT_EQ(lit, (std::vector<std::int16_t>{1, 0, 0}));
+        EXPECT_EQ(lineText(0), "/In x/In y/Points/Between/Radius/Diam./Angle/Arc/Length/Change/Show/Hide/Setup/");
+        EXPECT_EQ(MSGLINE.highlighted[0], c.option);
+        EXPECT_EQ(MSGLINE.shownNumber[1], 0);
+        EXPECT_EQ(MSGLINE.shownNumber[2], 0);
         MS_cont_CommitOrRollback(0);
     }
 }

@@ -111,6 +111,19 @@ TEST_F(DimPlace, PointsAndLineEnds) {
         for (const ElementHandle& d : got.dims) EXPECT_EQ(member(d).attr[2], 1) << "shown";
     }
     SetScale(1);
+    // The prompts of a line taken, then hidden and shown again.
+    Clear();
+    const std::size_t from = Echoed().size();
+    Run(3, {Loc(line, 20, 0), "!nd", "!pick 20 10", "!nd", "!nd"});
+    const std::string shown = Echoed().substr(from);
+    std::size_t at = 0;
+    for (const char* m : {"Points: indicate the first point or a line", "Line taken: a point, the text position",
+                          "line 3: Precision ", "Text position: indicate or pick it",
+                          "Distance placed; indicate the next first point", "Dimension hidden: indicate the next first point"}) {
+        const std::size_t found = shown.find(m, at);
+        EXPECT_NE(found, std::string::npos) << "'" << m << "' in order in\n" << shown.substr(at);
+        if (found != std::string::npos) at = found + 1;
+    }
 }
 
 TEST_F(DimPlace, CoincidingPointsAtEveryDrawingUnit) {
@@ -244,24 +257,35 @@ TEST_F(DimLinear, SingleDimensionsAlongTheContainersAxes) {
         std::vector<std::string> events;
         std::int16_t style;
         float value;
+        // The definition read back: the note's position (the text indicated,
+        // moved to the middle of the extent), the first and second point
+        // (the line variants' records are not compared: NaN).
+        float t[2], p1[2], p2[2];
     };
+    const float none = NAN;
     const Case cases[] = {
-        {"option 1: along x", 1, 1, 0, {Loc(o, 0, 0), Loc(p, 30, 40), "!pick 15 50"}, 1, 30},
-        {"option 2: along y", 2, 1, 0, {Loc(o, 0, 0), Loc(p, 30, 40), "!pick 40 20"}, 2, 40},
+        {"option 1: along x", 1, 1, 0, {Loc(o, 0, 0), Loc(p, 30, 40), "!pick 15 50"}, 1, 30, {15, 50}, {0, 0},
+         {30, 40}},
+        {"option 2: along y", 2, 1, 0, {Loc(o, 0, 0), Loc(p, 30, 40), "!pick 40 20"}, 2, 40, {40, 20}, {0, 0},
+         {30, 40}},
         {"option 1 in a container turned a quarter: along the container's x", 1, 0, 1,
-         {Loc(o, 0, 0), Loc(p, 30, 40), "!pick 40 20"}, 1, 40},
-        {"option 2 in a container turned a quarter", 2, 0, 1, {Loc(o, 0, 0), Loc(p, 30, 40), "!pick 15 50"}, 2, 30},
-        {"a line across the extension lines: its ends", 1, 1, 0, {Loc(slanted, 15, 20), "!pick 15 50"}, 1, 30},
+         {Loc(o, 0, 0), Loc(p, 30, 40), "!pick 40 20"}, 1, 40, {40, 20}, {0, 0}, {30, 40}},
+        {"option 2 in a container turned a quarter", 2, 0, 1, {Loc(o, 0, 0), Loc(p, 30, 40), "!pick 15 50"}, 2, 30,
+         {15, 50}, {0, 0}, {30, 40}},
+        {"a line across the extension lines: its ends", 1, 1, 0, {Loc(slanted, 15, 20), "!pick 15 50"}, 1, 30,
+         {15, 50}, {0, 0}, {30, 40}},
         {"two lines along the extension lines: their ends nearer the text", 1, 1, 0,
-         {Loc(left, 0, 10), Loc(right, 25, 10), "!pick 10 30"}, 1, 25},
+         {Loc(left, 0, 10), Loc(right, 25, 10), "!pick 10 30"}, 1, 25, {12.5f, 30}, {0, 20}, {25, 20}},
         {"a point and a line along the extension lines", 1, 1, 0, {Loc(q, 5, 5), Loc(right, 25, 10), "!pick 10 30"},
-         1, 20},
+         1, 20, {15, 30}, {5, 5}, {25, 20}},
         {"a line and a circle: its extreme point across", 1, 1, 0,
-         {Loc(left, 0, 10), Loc(circle, 44, 10), "!pick 10 30"}, 1, 45},
+         {Loc(left, 0, 10), Loc(circle, 44, 10), "!pick 10 30"}, 1, 45, {22.5f, 30}, {0, 20}, {45, 10}},
+        {"a line and a circle: the other extreme point", 1, 1, 0,
+         {Loc(left, 0, 10), Loc(circle, 36, 10), "!pick 10 30"}, 1, 35, {17.5f, 30}, {0, 20}, {35, 10}},
         {"the line variant from a point", 1, 1, 0, {"!nd", Loc(q, 5, 5), Loc(r, 20, 0), "!pick 10 -10", "!nd"}, 9,
-         15},
+         15, {none, none}, {none, none}, {none, none}},
         {"the line variant from the container's origin", 2, 1, 0, {"!nd", "!nd", Loc(p, 30, 40), "!pick 50 20", "!nd"},
-         10, 40},
+         10, 40, {none, none}, {none, none}, {none, none}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -271,6 +295,21 @@ TEST_F(DimLinear, SingleDimensionsAlongTheContainersAxes) {
         ASSERT_EQ(got.values.size(), 1u);
         EXPECT_EQ(got.styles[0], c.style);
         EXPECT_NEAR(got.values[0], c.value, 1e-4);
+        DimensionDefinition def;
+        std::int16_t type = 0, style = 0;
+        Status st = 9;
+        ANN_dim_ReadDefinition(got.dims[0], type, style, def, st);
+        ASSERT_EQ(st, 0);
+        if (!std::isnan(c.t[0])) {
+            EXPECT_NEAR(def.w[0], c.t[0], 1e-3) << "text x";
+            EXPECT_NEAR(def.w[1], c.t[1], 1e-3) << "text y";
+        }
+        if (!std::isnan(c.p1[0])) {
+            EXPECT_NEAR(def.w[3], c.p1[0], 1e-3) << "P1 x";
+            EXPECT_NEAR(def.w[4], c.p1[1], 1e-3) << "P1 y";
+            EXPECT_NEAR(def.w[5], c.p2[0], 1e-3) << "P2 x";
+            EXPECT_NEAR(def.w[6], c.p2[1], 1e-3) << "P2 y";
+        }
     }
     SetRotation(1, 0);
 }
@@ -344,6 +383,7 @@ TEST_F(DimPlace, RadiusDiameterAngleAndArc) {
     const ElementHandle along = Line(0, 0, 20, 0), up = Line(0, 0, 0, 20), again = Line(0, 0, 20, 0);
     const ElementHandle above = Line(0, 10, 20, 10), slant = Line(0, 0, 20, 20);
     const ElementHandle a = Point(60, 0), b = Point(50, 10);
+    const ElementHandle small = storeReals(3, 0, {30, 30, 4, 0, 2 * pi});
     MS_cont_CommitOrRollback(1);
     struct Case {
         const char* what;
@@ -365,6 +405,14 @@ TEST_F(DimPlace, RadiusDiameterAngleAndArc) {
          5 * pi},
         {"two points carried onto the arc", 8, 2, 1, {Loc(arc, 60, 0), Loc(a, 60, 0), Loc(b, 50, 10), "!pick 60 10"},
          8, 5 * pi},
+        {"a radius hidden, then another circle in its place", 5, 2, 1,
+         {Loc(circle, 10, 0), "!pick 15 5", "!nd", Loc(small, 34, 30), "!pick 36 32"}, 5, 4},
+        {"a radius hidden and shown again", 5, 2, 1, {Loc(circle, 10, 0), "!pick 15 5", "!nd", "!nd"}, 5, 10},
+        {"an angle hidden, then another angle in its place", 7, 2, 1,
+         {Loc(along, 2, 0), Loc(up, 0, 2), "!pick 8 8", "!nd", Loc(along, 2, 0), Loc(slant, 2, 2), "!pick 9 4"}, 7,
+         45},
+        {"an angle hidden and shown again", 7, 2, 1, {Loc(along, 2, 0), Loc(up, 0, 2), "!pick 8 8", "!nd", "!nd"}, 7,
+         90},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -382,6 +430,7 @@ TEST_F(DimPlace, RadiusDiameterAngleAndArc) {
         ASSERT_EQ(got.values.size(), 1u);
         EXPECT_EQ(got.styles[0], c.style);
         EXPECT_NEAR(got.values[0], c.value, 1e-3);
+        EXPECT_EQ(member(got.dims[0]).attr[2], 1) << "shown";
     }
     SetScale(1);
 
@@ -394,6 +443,32 @@ TEST_F(DimPlace, RadiusDiameterAngleAndArc) {
     got = Run(7, {Loc(along, 2, 0), Loc(slant, 2, 2), AtNote(got.dims[0])});
     ASSERT_EQ(got.dims.size(), 2u);
     for (const ElementHandle& d : got.dims) EXPECT_NEAR(slot(d, 0).reals[2], radius, 1e-3);
+
+    // In the modify step a line picked starts the next angle from it, and
+    // another arc the next arc length: two dimensions, each of its own.
+    const struct {
+        const char* what;
+        std::int16_t option;
+        std::vector<std::string> events;
+        std::vector<float> values;
+    } next[] = {
+        {"the next angle", 7, {Loc(along, 2, 0), Loc(up, 0, 2), "!pick 8 8", Loc(slant, 4, 4), Loc(up, 0, 6), "!pick 3 9"},
+         {45, 90}},
+        {"the next arc", 8, {Loc(arc, 60, 0), "!nd", "!pick 60 10", Loc(small, 34, 30), "!nd", "!pick 36 36"},
+         {5 * pi, 8 * pi}},
+    };
+    for (const auto& n : next) {
+        SCOPED_TRACE(n.what);
+        Clear();
+        got = Run(n.option, n.events);
+        ASSERT_EQ(got.values.size(), n.values.size());
+        std::vector<float> values = got.values;
+        std::sort(values.begin(), values.end());
+        for (std::size_t i = 0; i < n.values.size(); ++i) {
+            EXPECT_EQ(got.styles[i], n.option);
+            EXPECT_NEAR(values[i], n.values[i], 1e-3) << i;
+        }
+    }
 }
 
 TEST_F(DimPlace, LengthsOfCurves) {

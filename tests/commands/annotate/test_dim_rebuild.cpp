@@ -352,6 +352,55 @@ TEST_F(DimRebuild, ALeaderRebuiltFromARecordKeepsItsOwnTextAngle) {
     EXPECT_EQ(st, 9) << "a leader exists";
 }
 
+// A leader from a record: the first segment from P along its angle to the
+// knee K where the second, through the text T along its own angle, meets
+// it; the second runs on past T by the text's width. The text takes the
+// second segment's angle in tenths of a degree, turned half round where it
+// would read upside down.
+TEST_F(DimRebuild, ALeaderFromARecordByItsAngles) {
+    const float T[2] = {20, 15}, P[2] = {5, 5};
+    const double a1 = kPi / 3;
+    struct Case {
+        double degrees;
+        int tenths;
+    } cases[] = {{30, 300}, {0, 0}, {120, 3000}, {200, 200}, {250, 700}, {300, 3000}, {-45, 3150}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        const ElementHandle dim = build(1, linear(5, 5));
+        MS_ann_CollectMembers(dim);
+        const double a2 = c.degrees * kPi / 180;
+        float record[6] = {T[0], T[1], P[0], P[1], static_cast<float>(a1), static_cast<float>(a2)};
+        Status st = -1;
+        ANN_dim_TextLeader(3, dim, record, st);
+        ASSERT_EQ(st, 0);
+        // K = P + s (cos a1, sin a1) on the line through T along a2.
+        const double ux = std::cos(a1), uy = std::sin(a1), vx = std::cos(a2), vy = std::sin(a2);
+        const double s = ((T[0] - P[0]) * vy - (T[1] - P[1]) * vx) / (ux * vy - uy * vx);
+        const double kx = P[0] + s * ux, ky = P[1] + s * uy;
+        float tw = 0, th = 0, pos[2], H = 0, p = 0, q = 0, r = 0;
+        ANN_dim_TextExtents(DIMMEMBERS.slots[4], tw, th, pos, H, p, q, r);
+        ASSERT_GT(tw, 0);
+        const Member first = slot(dim, 5), second = slot(dim, 6);
+        const std::vector<float> a = ends(first.reals), b = ends(second.reals);
+        const auto near = [](const std::vector<float>& got, std::vector<double> want, const char* what) {
+            // The ends as a pair, either way round.
+            const bool same = std::hypot(got[0] - want[0], got[1] - want[1]) < 1e-3;
+            if (!same) std::swap(want[0], want[2]), std::swap(want[1], want[3]);
+            for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 1e-3) << what << " " << i;
+        };
+        near(a, {P[0], P[1], kx, ky}, "the first segment");
+        // From K along a2 past T by the text's width.
+        const double l = std::hypot(T[0] - kx, T[1] - ky);
+        const double sign = (T[0] - kx) * vx + (T[1] - ky) * vy >= 0 ? 1 : -1;
+        near(b, {kx, ky, kx + sign * (l + tw) * vx, ky + sign * (l + tw) * vy}, "the second segment");
+        std::uint32_t w[4] = {};
+        MS_elem_ReadData(DIMMEMBERS.slots[4], 4, 0, w);
+        EXPECT_NEAR(static_cast<int>(w[1] & 0xFFFFu), c.tenths, 1) << "the text's angle";
+        EXPECT_NEAR(dimtest::real(w[2]), T[0], 1e-4) << "the text at T";
+        EXPECT_NEAR(dimtest::real(w[3]), T[1], 1e-4);
+    }
+}
+
 TEST_F(DimRebuild, ALeaderOffItsCircle) {
     DIMSETTINGS.kind = 5;
     const ElementHandle dim = build(25, definition({40, 20, 10, 0, static_cast<float>(2 * kPi), 0, 0, 10, 0, 0, 0, 0}));

@@ -178,6 +178,34 @@ TEST_F(DimSettings, MenuRowsChangeTheSettingsAndTheLengthsGoIntoTheDefaults) {
     }
 }
 
+// A row of lengths shows the value it holds and then each value typed, with
+// four decimals, its sign kept.
+TEST_F(DimSettings, ALengthRowShowsItsValueAndEachValueTyped) {
+    const struct {
+        const char* what;
+        std::vector<std::string> events;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"the text height", {"!fk 16 1", "3.5"}, {"Now 2.0000 ", "Now 3.5000 "}},
+        {"the overshoot", {"!fk 16 3", "-0.25"}, {"Now 1.0000 ", "Now -0.2500 "}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        const std::size_t from = Echoed().size();
+        std::vector<std::string> events = c.events;
+        events.insert(events.end(), {"!fk 19 1", "!fk 19 1", "!cmd"});
+        EXPECT_EQ(Command(events), 1);
+        const std::string shown = Echoed().substr(from);
+        std::size_t at = 0;
+        for (const std::string& t : c.shown) {
+            at = shown.find(t, at);
+            EXPECT_NE(at, std::string::npos) << t << " in\n" << shown;
+            if (at == std::string::npos) break;
+        }
+    }
+}
+
 TEST_F(DimSettings, RefusalsSayWhyAndTheOptionEnds) {
     Command({"!fk 16 1", "0", "!fk 19 1", "!fk 16 4", "12", "!fk 19 1", "99", "!fk 19 1", "!cmd"});
     const std::string all = Echoed();

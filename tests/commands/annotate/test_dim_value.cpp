@@ -71,6 +71,10 @@ TEST(DimensionText, ValuesSettingsAndStylesToTheCharacter) {
         {"feet and inches", [] { DIMSETTINGS.kind = 5; DIMSETTINGS.primaryUnit = 6; }, 1, 30, D + "2'6.00\"" + D},
         {"inches a hair short of a foot carry", [] { DIMSETTINGS.kind = 5; DIMSETTINGS.primaryUnit = 6; }, 1, 11.999f,
          D + "1'0.00\"" + D},
+        {"inches a whole last decimal short of a foot stay", [] { DIMSETTINGS.kind = 5; DIMSETTINGS.primaryUnit = 6; },
+         1, 11.99f, D + "0'11.99\"" + D},
+        {"inches and a fraction short of a foot stay", [] { DIMSETTINGS.kind = 5; DIMSETTINGS.primaryUnit = 6;
+             DIMSETTINGS.lengthFormat = 1; DIMSETTINGS.lengthPrecision = 16; }, 1, 11.9f, D + "0'11 7/8\"" + D},
         {"feet, inches and a fraction", [] { DIMSETTINGS.kind = 5; DIMSETTINGS.primaryUnit = 6;
              DIMSETTINGS.lengthFormat = 1; DIMSETTINGS.lengthPrecision = 16; }, 1, 30.5f, D + "2'6 1/2\"" + D},
         {"8/16 is 1/2", [] { DIMSETTINGS.lengthFormat = 1; DIMSETTINGS.lengthPrecision = 16; }, 1, 2.5f, D + "2 1/2" + D},

@@ -236,6 +236,32 @@ TEST_F(MirrorAnnotations, LabelsKeepReadingLeftToRight) {
     ASSERT_EQ(err, 0);
     EXPECT_NEAR(rec[4], -18 + 0.5 + 3, 1e-4) << "the text starts at the far end of its mirrored run";
     EXPECT_NEAR(rec[5], 0, 1e-4);
+
+    // A span label from (0, 0) to (30, 15), its text at (10, 5) on the
+    // run: mirrored about the y axis the run turns round, so the mirrored
+    // points 1 (0, 0) and 2 (-30, 15) change places and the text, mirrored to
+    // (-10, 5), goes to the new point 1 less its offset from the mirrored
+    // point 1. A run from right to left reads the right way once mirrored
+    // and stays as it is.
+    struct Case {
+        const char* what;
+        float points[6], want[6];
+    } cases[] = {
+        {"turned round", {0, 0, 30, 15, 10, 5}, {-30, 15, 0, 0, -20, 10}},
+        {"a run from right to left", {30, 15, 0, 0, 10, 5}, {-30, 15, 0, 0, -10, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::int16_t span[2] = {3018, 4};
+        ElementHandle h;
+        MS_note_StoreLabel(0, span, c.points, style, 4, text, h, err);
+        ASSERT_EQ(err, 0);
+        ANN_edit_MirrorElement(0, kYAxis, h, result, st);
+        ASSERT_EQ(st, 0);
+        MS_note_GetTextInfo(1, h, typesub, rec, got, n, chars, err);
+        ASSERT_EQ(err, 0);
+        for (int i = 0; i < 6; ++i) EXPECT_NEAR(rec[i], c.want[i], 1e-4) << "point real " << i;
+    }
 }
 
 // Mirrored copies stay pending until the option commits them: hiding and

@@ -86,6 +86,31 @@ TEST_F(EditMirror, CopiesAreKeptWhenShownAndDiscardedWhenHidden) {
     }
 }
 
+// Item 6 picks elements to add or remove: each pick toggles the element in
+// the selection, marked while selected; only those left are mirrored.
+TEST_F(EditMirror, PicksToggleTheSelection) {
+    const ElementHandle a = Line(2, 1, 3, 1), b = Line(2, 4, 3, 4);
+    MS_cont_CommitOrRollback(1);
+    std::vector<std::vector<std::int16_t>> seen;  // {selected a, b; flags of a, b}
+    cmd10::g_probe = [&] {
+        std::int16_t t = 0, s = 0, fa = 0, fb = 0, len = 0;
+        MS_elem_GetType(a, t, s, fa, len);
+        MS_elem_GetType(b, t, s, fb, len);
+        seen.push_back({static_cast<std::int16_t>(Selected(a)), static_cast<std::int16_t>(Selected(b)), fa, fb});
+    };
+    Queue({At(axis1, 5, 0), Key(3, 6), At(a, 2.5f, 1), At(b, 2.5f, 4), "!probe " + At(a, 2.5f, 1),
+           "!probe " + Key(3, 5), Key(6, 1)});
+    std::int16_t status = 9;
+    ANN_edit_MirrorOption(status);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], (std::vector<std::int16_t>{1, 1, 2, 2})) << "both picked: selected and marked";
+    EXPECT_EQ(seen[1], (std::vector<std::int16_t>{0, 1, 1, 2})) << "a picked again: out and unmarked";
+    EXPECT_EQ(Ends(a), (std::vector<float>{2, 1, 3, 1})) << "a stays";
+    const std::vector<float> e = Ends(b);
+    const std::vector<float> want = {2, -4, 3, -4};
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(e[i], want[i], 1e-5) << i;
+}
+
 TEST_F(EditMirror, AnEmptySelectionMirrorsTheContainer) {
     const ElementHandle line = Line(2, 1, 3, 1);
     MS_cont_CommitOrRollback(1);

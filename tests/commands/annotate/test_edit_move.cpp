@@ -306,6 +306,88 @@ TEST_F(EditMove, ReferencePointsOfElements) {
     }
 }
 
+// Runs of blanks as one.
+std::string Collapsed(const std::string& s) {
+    std::string out;
+    for (char c : s)
+        if (c != ' ' || out.empty() || out.back() != ' ') out += c;
+    return out;
+}
+
+// A rotation about the origin by a typed angle, then by the angle from a
+// point's direction to a line turned to the side indicated (either side).
+TEST_F(EditMove, RotationsTypedAndFromALine) {
+    const float s = std::sqrt(0.5f);
+    struct Case {
+        const char* what;
+        std::vector<std::string> events;  // after the row key
+        std::vector<float> ends;
+        const char* shown;
+    };
+    const ElementHandle p = Point(2, 0);
+    const ElementHandle diagonal = Line(0, 0, 5, 5);
+    MS_cont_CommitOrRollback(1);
+    const Case cases[] = {
+        {"typed 90 degrees", {"90"}, {0, 1, 0, 3}, "Angle 90 deg 0 min 0 sec"},
+        {"typed 30.5 degrees", {"30.5"}, {std::cos(0.532325f), std::sin(0.532325f), 3 * std::cos(0.532325f),
+                                          3 * std::sin(0.532325f)}, "Angle 30 deg 30 min 0 sec"},
+        {"to the diagonal on its upper side", {"!loc " + std::to_string(p.number) + " 2 0",
+                                               "!loc " + std::to_string(diagonal.number) + " 2 2", "!pick 4 5"},
+         {s, s, 3 * s, 3 * s}, "Angle 45 deg 0 min 0 sec"},
+        {"to the diagonal on its lower side", {"!loc " + std::to_string(p.number) + " 2 0",
+                                               "!loc " + std::to_string(diagonal.number) + " 2 2", "!pick -4 -5"},
+         {-s, -s, -3 * s, -3 * s}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ElementHandle line = Line(1, 0, 3, 0);
+        MS_cont_CommitOrRollback(1);
+        MS_sel_ClearSelection();
+        std::vector<std::string> events = {Key(39, 4)};
+        events.insert(events.end(), c.events.begin(), c.events.end());
+        const std::size_t from = Echoed().size();
+        EXPECT_EQ(Option(line, events), EV_COMMAND);
+        ExpectEnds(line, c.ends, c.what);
+        const std::string shown = Collapsed(Echoed().substr(from));
+        EXPECT_NE(shown.find("Angle 0 deg 0 min 0 sec"), std::string::npos) << "the angle at the start\n" << shown;
+        if (c.shown) {
+            EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+        }
+        ANN_edit_ResetTransformState();
+    }
+}
+
+// A move along a line: the distance typed (times the frame's scale), the
+// side from the feet of the reference point and of the position.
+TEST_F(EditMove, AMoveAlongALine) {
+    const ElementHandle upright = Line(0, 0, 0, 10);
+    MS_cont_CommitOrRollback(1);
+    struct Case {
+        const char* what;
+        float side[2];
+        std::vector<float> ends;
+    } const cases[] = {
+        {"up", {5, 8}, {1, 2, 3, 2}},
+        {"down", {5, -8}, {1, -2, 3, -2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ElementHandle line = Line(1, 0, 3, 0);
+        MS_cont_CommitOrRollback(1);
+        MS_sel_ClearSelection();
+        char side[64];
+        std::snprintf(side, sizeof side, "!pick %g %g", c.side[0], c.side[1]);
+        const std::size_t from = Echoed().size();
+        EXPECT_EQ(Option(line, {"!loc " + std::to_string(upright.number) + " 0 5", "0", "2", side}), EV_COMMAND);
+        ExpectEnds(line, c.ends, c.what);
+        const std::string shown = Collapsed(Echoed().substr(from));
+        for (const char* m : {"Along the line: type the distance", "The distance must be above 0",
+                              "Along the line: indicate the side", "Distance 2", "Moved along the line"})
+            EXPECT_NE(shown.find(m), std::string::npos) << m << "\n" << shown;
+        ANN_edit_ResetTransformState();
+    }
+}
+
 TEST_F(EditMove, ATypedValueThatIsNoNumberIsAskedAgain) {
     const ElementHandle line = Line(1, 0, 3, 0);
     MS_cont_CommitOrRollback(1);
@@ -378,6 +460,47 @@ TEST_F(StretchDimension, AHorizontalDimensionGrowsByTheStretch) {
     const std::string text = noteText(DIMMEMBERS.slots[4]);
     EXPECT_NE(text.find("15.50"), std::string::npos) << text;
     EXPECT_EQ(text.find("15.500"), std::string::npos) << text;
+}
+
+// A note shown without a decimal point takes the length precision.
+TEST_F(StretchDimension, ANoteWithoutADecimalPointTakesThePrecision) {
+    DIMSETTINGS.lengthPrecision = 0;
+    const ElementHandle dim = build(1, dimtest::linear(5, 5));
+    MS_cont_CommitOrRollback(1);
+    MS_ann_CollectMembers(dim);
+    ASSERT_EQ(noteText(DIMMEMBERS.slots[4]), "\xFF" "10\xFF");
+    DIMSETTINGS.lengthPrecision = 3;
+    Stretch(dim, 2, 2, 0);
+    MS_ann_CollectMembers(dim);
+    EXPECT_EQ(noteText(DIMMEMBERS.slots[4]), "\xFF" "12.000\xFF");
+}
+
+// In copy mode the stretch works on a copy of the dimension: the copy is
+// stretched and takes the dimension's place in the selection; the
+// dimension stays as it was.
+TEST_F(StretchDimension, ACopyIsStretchedAndTheDimensionStays) {
+    const ElementHandle dim = build(1, dimtest::linear(5, 5));
+    MS_cont_CommitOrRollback(1);
+    ASSERT_EQ(MS_sel_AddElement(dim), 0);
+    FENCESELECTION.entries[0] = {dim, 2};
+    FENCESELECTION.count = 1;
+    const double from[5] = {0, 0, 1, 0, 1}, to[5] = {5, 0, 1, 0, 1};
+    Status st = 9;
+    ANN_edit_StretchFenceEnds(1, from, to, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_FLOAT_EQ(dimtest::real(valueWords(dim).at(0)), 10.0f) << "the dimension stays";
+    std::vector<ElementHandle> dims;
+    for (std::uint16_t i = 1; i < CURMODEL.header.elementLimit; ++i) {
+        const ElementHandle h{static_cast<std::uint16_t>(mainRow), i};
+        std::int16_t t = 0, sub = 0, f = 0, len = 0;
+        MS_elem_GetType(h, t, sub, f, len);
+        if (t == 3015) dims.push_back(h);
+    }
+    ASSERT_EQ(dims.size(), 2u);
+    const ElementHandle copy = dims[0] == dim ? dims[1] : dims[0];
+    EXPECT_FLOAT_EQ(dimtest::real(valueWords(copy).at(0)), 15.0f) << "the copy is stretched";
+    MS_ann_CollectMembers(copy);
+    EXPECT_EQ(noteText(DIMMEMBERS.slots[4]), "\xFF" "15.00\xFF");
 }
 
 TEST_F(StretchDimension, AnAlignedDimensionTurnsWithItsPoints) {

@@ -81,6 +81,15 @@ TEST_F(EditScale, ParallelogramsAndAreaFills) {
     ANN_edit_ScaleElement(f, kIdentity, quad, st);
     ASSERT_EQ(st, 0);
     EXPECT_EQ(member(quad).reals, (std::vector<float>{7, 0, 0, 4, 0, 6, 3, 2, 3, 0, 0}));
+    // In the turned frame at (1, 1) a model point (x, y) goes to
+    // (3x - 2, 2y - 1): the centre moves as a point, the corners with it.
+    const ElementHandle turned = storeReals(2002, 6, {7, 0, 0, 2, 0, 3, 1, 1, 1, 0, 0});
+    ANN_edit_ScaleElement(f, kTurned, turned, st);
+    ASSERT_EQ(st, 0);
+    const std::vector<float> want = {7, -2, -1, 4, -1, 7, 1, 1, 1, -2, -1};
+    const std::vector<float> corners = member(turned).reals;
+    ASSERT_EQ(corners.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(corners[i], want[i], 1e-5) << i;
     const ElementHandle other = storeReals(2002, 2, {1, 1});
     ANN_edit_ScaleElement(f, kIdentity, other, st);
     EXPECT_EQ(st, 1) << "another composite is left alone";

@@ -90,6 +90,39 @@ TEST_F(Selection, ExplicitSizesMatchWithinTheTolerance) {
     EXPECT_EQ(matches(kF30BySize, r, plain), 0) << "an explicit size against none";
 }
 
+// Sizes without explicit values: by the style classes of drawn styles (up
+// to 8) and by the size codes of named styles (above 8).
+TEST_F(Selection, SizesMatchByStyleClassAndSizeCode) {
+    const struct {
+        const char* what;
+        int refStyle, refCode, style, code, match;
+    } cases[] = {
+        {"drawn styles of one class", 1, 0, 4, 0, 1},
+        {"drawn styles of two classes", 1, 0, 2, 0, 0},
+        {"a named style without size against class 2", 3, 0, 105, 0, 1},
+        {"a named style without size against class 1", 1, 0, 105, 0, 0},
+        {"a named style with a size against class 2", 3, 0, 105, 3, 0},
+        {"named styles of one size", 105, 3, 106, 3, 1},
+        {"named styles of two sizes", 105, 3, 106, 4, 0},
+        {"a named style without size against a drawn style of class 2", 105, 0, 7, 0, 1},
+        {"a named style without size against a drawn style of class 1", 105, 0, 5, 0, 0},
+        {"a named style with a size against a drawn style", 105, 3, 7, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ElementHandle r = line(1), e = line(2);
+        setAttr(r, 3, c.refStyle);
+        setAttr(e, 3, c.style);
+        if (c.refCode != 0) {
+            ASSERT_EQ(MS_elem_SetSizeValue(r, static_cast<std::int16_t>(c.refCode), 0, 0), 0);
+        }
+        if (c.code != 0) {
+            ASSERT_EQ(MS_elem_SetSizeValue(e, static_cast<std::int16_t>(c.code), 0, 0), 0);
+        }
+        EXPECT_EQ(matches(kF30BySize, r, e), c.match);
+    }
+}
+
 TEST_F(Selection, InvertingTogglesEveryElement) {
     const ElementHandle a = line(1), b = line(2), c = circle(5);
     MS_sel_AddElement(b);

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "commands/annotate/text.h"
 #include "store/note.h"
+#include "toolkit/services.h"
 #include "tests/commands/annotate/cmd10_fixture.h"
 
 namespace {
@@ -51,6 +53,63 @@ protected:
         return out;
     }
 };
+
+// The element test against the square (0, 0)-(10, 10): every point of an
+// element inside 1, none 0, some 2; lines by their ends, polylines by
+// their vertices, circles and arcs by points along them, notes by their
+// box corners, other elements by their first point.
+TEST_F(FenceOption, TheElementTestTakesEachKindsPoints) {
+    std::int16_t st = 0;
+    const float x[2] = {0, 10}, y[2] = {0, 10};
+    ANN_fence_SetRectangle(st, x, y);
+    const float turn = 6.2831853f;
+    struct Case {
+        const char* what;
+        ElementHandle h;
+        std::int16_t want;
+    };
+    const Case cases[] = {
+        {"a line inside", Line(1, 1, 9, 9), 1},
+        {"a line across the edge", Line(5, 5, 15, 5), 2},
+        {"a line crossing the square with both ends outside", Line(-5, 5, 15, 5), 0},
+        {"a polyline inside", storeReals(21, 0, polylinePayload({1, 1, 9, 1, 9, 9})), 1},
+        {"a polyline with one vertex outside", storeReals(21, 0, polylinePayload({1, 1, 9, 1, 19, 9})), 2},
+        {"a circle inside", storeReals(3, 0, {5, 5, 3, 0, turn}), 1},
+        {"a circle over the edge", storeReals(3, 0, {8, 5, 3, 0, turn}), 2},
+        {"a circle round the square", storeReals(3, 0, {5, 5, 20, 0, turn}), 0},
+        {"an arc inside a circle over the edge", storeReals(3, 0, {8, 5, 3, 1.6f, 4.6f}), 1},
+        {"an arc of it outside", storeReals(3, 0, {8, 5, 3, -0.5f, 0.5f}), 0},
+        {"a point inside", Point(4, 4), 1},
+        {"a point outside", Point(14, 4), 0},
+        {"a note inside", Note(2, 2, "AB"), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ANN_fence_ElementTest(c.h), c.want);
+    }
+    // A note across the edge: as many of its box corners inside as its box
+    // puts there.
+    std::uint32_t style[kNoteStyleValues] = {};
+    style[1] = dimtest::bits(1.5f);
+    style[2] = dimtest::bits(0.5f);
+    style[3] = dimtest::bits(3.0f);
+    style[4] = dimtest::bits(2.0f);
+    const float pos[2] = {8, 5};
+    const std::string text = "ABCDEFGH";
+    ElementHandle across;
+    Status err = 9;
+    MS_note_StoreNote(1, pos, style, static_cast<int>(text.size()), reinterpret_cast<const std::uint8_t*>(text.data()),
+                      across, err);
+    ASSERT_EQ(err, 0);
+    float corners[8], edges[20], centre[2];
+    ANN_text_AnchorPoint(across, corners, edges, centre);
+    int inside = 0;
+    for (int k = 0; k < 4; ++k)
+        inside += corners[2 * k] > 0 && corners[2 * k] < 10 && corners[2 * k + 1] > 0 && corners[2 * k + 1] < 10;
+    ASSERT_GT(inside, 0);
+    ASSERT_LT(inside, 4) << "the box reaches past x = 10";
+    EXPECT_EQ(ANN_fence_ElementTest(across), 2);
+}
 
 TEST_F(FenceOption, InsideAndOutside) {
     const ElementHandle in = Line(1, 1, 5, 5), across = Line(5, 5, 20, 5), out = Line(30, 30, 40, 40);
@@ -182,6 +241,41 @@ TEST_F(FenceOption, CommandSevenKeepsTheEndList) {
         EXPECT_EQ(Run(events), 1);
         EXPECT_EQ(FENCESELECTION.count, c.list) << c.command;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The end markers: each shown at its point with a picture of its own, taken
+// down by its point (the others stay), and only once; a reset forgets them.
+struct MarkerCall {
+    std::int32_t mode, picture;
+    float x, y;
+    bool operator==(const MarkerCall&) const = default;
+};
+std::vector<MarkerCall> g_markerCalls;
+
+TEST_F(FenceOption, EndMarkersShownAndTakenDownByTheirPoints) {
+    const ToolkitServices saved = UIT_services();
+    UIT_services().showPickCursor = [](std::int32_t mode, std::int32_t& picture, const float p[2]) {
+        if (mode == 1) picture = static_cast<std::int32_t>(100 + g_markerCalls.size());
+        g_markerCalls.push_back({mode, picture, p[0], p[1]});
+    };
+    g_markerCalls.clear();
+    const float a[2] = {1, 2}, b[2] = {3, 4}, c[2] = {5, 6};
+    ANN_fence_EndMarker(1, a);
+    ANN_fence_EndMarker(1, b);
+    ANN_fence_EndMarker(0, b);
+    ANN_fence_EndMarker(0, b);  // gone already: nothing
+    ANN_fence_EndMarker(0, c);  // never shown: nothing
+    ANN_fence_EndMarker(0, a);
+    ANN_fence_EndMarker(1, c);
+    ANN_fence_ResetState();
+    ANN_fence_EndMarker(0, c);  // forgotten by the reset
+    UIT_services() = saved;
+    EXPECT_EQ(g_markerCalls, (std::vector<MarkerCall>{{1, 100, 1, 2}, {1, 101, 3, 4}, {0, 101, 3, 4},
+                                                      {0, 100, 1, 2}, {1, 104, 5, 6}}));
 }
 
 }  // namespace

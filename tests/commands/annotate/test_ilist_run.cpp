@@ -246,6 +246,48 @@ TEST_F(LibraryRun, BrowsingAfterAChangeOfDirectoryStartsAtItemOne) {
     EXPECT_EQ(ITEMSTATE.currentItem, 4);
 }
 
+// The file options on their lines while they wait: the file menu on line 1
+// with its item list row lit, the way back on line 4; Browse puts the item
+// steps on line 2, none of them lit, with the palette off.
+TEST_F(LibraryRun, TheFileOptionsMenusWhileTheyWait) {
+    ITEMSTATE.drive = 'C';
+    std::memcpy(ITEMSTATE.directory, "PART", 5);
+    ITEMSTATE.currentItem = 7;
+    ITEMSTATE.listPath = dir.file("items.lst");
+    std::ofstream(ITEMSTATE.listPath, std::ios::binary) << "ITEM LIST OF LIBRARIES\nBOLT Bolts\nNUT Nuts\n";
+    const auto lineText = [](int row) {
+        std::string s(MSGLINE.lineText[row]);
+        s.erase(s.find_last_not_of(' ') + 1);
+        return s;
+    };
+    struct Seen {
+        std::string lines[4];
+        std::int16_t lit[4] = {};
+        std::int16_t panel = 0;
+    };
+    std::vector<Seen> seen;
+    rectest::g_probe = [&] {
+        Seen s;
+        for (int row = 0; row < 4; ++row) s.lines[row] = lineText(row), s.lit[row] = MSGLINE.highlighted[row];
+        s.panel = ITEMSTATE.panelFlag;
+        seen.push_back(s);
+    };
+    Queue({"!probe !fk 14 1", "!probe !cmd"});
+    std::int16_t event = 0;
+    ANN_item_FileOptions(event);
+    EXPECT_EQ(event, EV_COMMAND);
+    ASSERT_EQ(seen.size(), 2u);
+    const std::string file = "/Browse/Item list/Access path/";
+    EXPECT_EQ(seen[0].lines[0], file);
+    EXPECT_EQ(seen[0].lit[0], 2) << "the item list";
+    EXPECT_EQ(seen[0].lines[3], "/Back/");
+    EXPECT_EQ(seen[0].panel, 1);
+    EXPECT_EQ(seen[1].lines[1], "/Next item/Previous item/");
+    EXPECT_EQ(seen[1].lit[1], 0);
+    EXPECT_EQ(seen[1].lines[3], "/Back/");
+    EXPECT_EQ(seen[1].panel, 0);
+}
+
 TEST(ItemDisplay, UnitsPerInch) {
     const struct {
         double unit, factor;

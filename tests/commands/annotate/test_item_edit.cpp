@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "commands/annotate/itemval.h"
 #include "tests/commands/annotate/rec_fixture.h"
 
@@ -88,6 +90,83 @@ TEST_F(EditParts, TheLastElementStaysAndReferenceNumbersKeepTheirRange) {
     EXPECT_EQ(ANN_ival_Read(r, v), 0);
     EXPECT_EQ(v.flag, 12);
     EXPECT_EQ(ANN_item_MemberCount(r), 2) << "name record and the line";
+}
+
+// Adding and removing elements of the current part: a free element joins
+// it (protected and marked), one of its own leaves it (unprotected and
+// unmarked), one of another part is refused.
+TEST_F(EditParts, ElementsJoinAndLeaveTheCurrentPart) {
+    const ElementHandle a = line(1), b = line(2), c = line(3), other = line(4);
+    const ElementHandle r = part(kReferencePartSubtype, {a, b});
+    ASSERT_EQ(ANN_ival_AttachReference(3, -1, r, 4), 0);
+    const ElementHandle r2 = part(kReferencePartSubtype, {other});
+    ASSERT_EQ(ANN_ival_AttachReference(3, -1, r2, 5), 0);
+    ASSERT_EQ(ANN_item_FirstPart(), 0);
+    ASSERT_EQ(ITEMSTATE.currentPart, r);
+    std::vector<std::int16_t> flags;
+    rectest::g_probe = [&] {
+        flags.clear();
+        for (const ElementHandle& e : {a, b, c, other}) {
+            std::int16_t t = 0, st = 0, f = 0, len = 0;
+            MS_elem_GetType(e, t, st, f, len);
+            flags.push_back(f);
+        }
+    };
+    EXPECT_EQ(Edit({"!fk 7 1", Loc(c), Loc(a), Loc(other), "!probe !cmd"}), EV_COMMAND);
+    EXPECT_EQ(members(r), (std::vector<ElementHandle>{b, c}));
+    EXPECT_EQ(members(r2), (std::vector<ElementHandle>{other}));
+    EXPECT_EQ(flags, (std::vector<std::int16_t>{1, 2, 2, 1})) << "the current part's members marked";
+    EXPECT_FALSE(ANN_item_IsProtected(a));
+    EXPECT_TRUE(ANN_item_IsProtected(c));
+    EXPECT_NE(Echoed().find("That element belongs to another part"), std::string::npos);
+}
+
+// Picking an element selects its part; one of no part of this item number
+// is refused; no data steps to the next part of the same kind.
+TEST_F(EditParts, PartsSelectedByAnElementAndStepped) {
+    const ElementHandle a = line(1), b = line(2), free = line(3);
+    const ElementHandle r1 = part(kReferencePartSubtype, {a});
+    ASSERT_EQ(ANN_ival_AttachReference(3, -1, r1, 4), 0);
+    const ElementHandle r2 = part(kReferencePartSubtype, {b});
+    ASSERT_EQ(ANN_ival_AttachReference(3, -1, r2, 5), 0);
+    ASSERT_EQ(ANN_item_FirstPart(), 0);
+    std::vector<ElementHandle> current;
+    rectest::g_probe = [&] { current.push_back(ITEMSTATE.currentPart); };
+    EXPECT_EQ(Edit({"!probe " + Loc(b), "!probe " + Loc(free), "!probe !nd", "!probe !cmd"}), EV_COMMAND);
+    ASSERT_EQ(current.size(), 4u);
+    EXPECT_EQ(current[0], r1) << "the first part";
+    EXPECT_EQ(current[1], r2) << "b's part";
+    EXPECT_EQ(current[2], r2) << "a free element changes nothing";
+    EXPECT_EQ(current[3], r1) << "no data: the next reference part, round again";
+    EXPECT_NE(Echoed().find("That element belongs to no part of this item number"), std::string::npos);
+}
+
+// In tag mode a tag part's text changes to a typed tag or a note's text;
+// a tag that fails the check is refused.
+TEST_F(EditParts, ATagPartTakesATypedTagOrANotesText) {
+    const ElementHandle t = part(kTagPartSubtype, {line(1)});
+    char tag[kTagChars];
+    std::memset(tag, ' ', sizeof tag);
+    std::memcpy(tag, "OLD", 3);
+    ASSERT_EQ(ANN_ival_AttachTag(3, -1, t, tag), 0);
+    const ElementHandle n = note("N-7", 5);
+    ASSERT_EQ(ANN_item_FirstPart(), 0);
+    std::vector<std::string> tags;
+    rectest::g_probe = [&] {
+        ItemValue v;
+        ITEMSTATE.currentItem = 3;
+        ANN_ival_Read(t, v);
+        tags.push_back(v.text);
+    };
+    Queue({"!fk 9 1", "BAD TAG!", "!probe AB/1", "!probe " + Loc(n), "!probe !cmd"});
+    std::int16_t event = 0;
+    ANN_item_EditParts(1, event);
+    EXPECT_EQ(event, EV_COMMAND);
+    ASSERT_EQ(tags.size(), 3u);
+    EXPECT_EQ(tags[0], "OLD     ") << "the refused tag changed nothing";
+    EXPECT_EQ(tags[1], "AB/1    ");
+    EXPECT_EQ(tags[2], "N-7     ");
+    EXPECT_NE(Echoed().find("That tag is not taken"), std::string::npos);
 }
 
 TEST_F(EditParts, AYesNoPartOfAnotherKindLeavesItsGroup) {

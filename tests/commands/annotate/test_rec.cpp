@@ -166,6 +166,95 @@ TEST_F(Records, DeletingEditingAndFinishing) {
     EXPECT_EQ(subtype(r3), kFinishedRecordSubtype);
 }
 
+// Runs of blanks as one.
+std::string Collapsed(const std::string& s) {
+    std::string out;
+    for (char c : s)
+        if (c != ' ' || out.empty() || out.back() != ' ') out += c;
+    return out;
+}
+
+void ExpectShown(const std::string& echoed, const std::vector<std::string>& texts) {
+    const std::string all = Collapsed(echoed);
+    std::size_t at = 0;
+    for (const std::string& t : texts) {
+        const std::size_t found = all.find(t, at);
+        EXPECT_NE(found, std::string::npos) << "'" << t << "' in order in\n" << all.substr(at);
+        if (found != std::string::npos) at = found + t.size();
+    }
+}
+
+// The edit nests the candidates one by one (itself and records already
+// nested are no candidates), then takes the second one out again.
+TEST_F(Records, NestingRecordsAndTakingThemOut) {
+    const ElementHandle a = line(1);
+    const ElementHandle outer = record("OUTER", {a});
+    const ElementHandle i1 = record("INNER1", {line(2)}), i2 = record("INNER2", {line(3)});
+    EXPECT_FALSE(ANN_item_IsProtected(i2));
+    EXPECT_EQ(Option({"!fk 10 4", "!fk 13 3", "!nd", "!nd", "!fk 13 4", "!fk 12 1", "!nd", "!cmd"}), EV_COMMAND);
+    EXPECT_EQ(ITEMRECORDS.current, outer);
+    EXPECT_EQ(members(outer), (std::vector<ElementHandle>{a, i1}));
+    EXPECT_EQ(ITEMRECORDS.plain, 1);
+    EXPECT_EQ(ITEMRECORDS.records, 1);
+    ExpectShown(Echoed(), {"Candidate 2 INNER1 : no data nests it", "Candidate 3 INNER2 : no data nests it",
+                           "No record can be nested in this one", "Nested record 2 INNER1 : no data takes it out",
+                           "Nested record 3 INNER2 : no data takes it out"});
+}
+
+// The candidates for nesting stepped (menu 12): back from the first wraps
+// round to the last; no data nests the one shown, and only that one.
+TEST_F(Records, SteppingTheCandidatesForNesting) {
+    const ElementHandle a = line(1);
+    const ElementHandle outer = record("OUTER", {a});
+    record("INNER1", {line(2)});
+    record("INNER2", {line(3)});
+    const ElementHandle i3 = record("INNER3", {line(4)});
+    EXPECT_EQ(Option({"!fk 10 4", "!fk 13 3", "!fk 12 2", "!nd", "!cmd"}), EV_COMMAND);
+    ASSERT_EQ(ITEMRECORDS.current, outer);
+    EXPECT_EQ(members(outer), (std::vector<ElementHandle>{a, i3}));
+}
+
+// Renaming: a name with the forbidden character and a name in use are
+// refused; the name typed next is set.
+TEST_F(Records, RenamingARecord) {
+    const ElementHandle r = record("OLD", {line(1)});
+    record("TAKEN", {line(2)});
+    EXPECT_EQ(Option({"!fk 10 4", "!fk 13 6", "BAD*", "TAKEN", "NEW NAME", "!cmd"}), EV_COMMAND);
+    EXPECT_EQ(name(r), "NEW NAME            ");
+    EXPECT_EQ(std::string(ITEMRECORDS.name, kRecordNameChars), "NEW NAME            ");
+    ExpectShown(Echoed(), {"may not hold the character", "Another record already has this name"});
+}
+
+// Inspecting an element that two records hold: the first owner, then no
+// data the next one, then none further.
+TEST_F(Records, InspectingTheRecordsOfAnElement) {
+    const ElementHandle a = line(1);
+    const ElementHandle r1 = record("FIRST", {a}), r2 = record("SECOND", {a});
+    record("OTHER", {line(2)});
+    ElementHandle afterPick;
+    rectest::g_probe = [&] { afterPick = ITEMRECORDS.current; };
+    EXPECT_EQ(Option({"!fk 10 1", Loc(a), "!probe !nd", "!nd", "!cmd"}), EV_COMMAND);
+    EXPECT_EQ(afterPick, r1);
+    EXPECT_EQ(ITEMRECORDS.current, r2);
+    ExpectShown(Echoed(), {"line 4: Record 1 ", "line 4: Record 2 ", "No further record holds this element"});
+    ExpectShown(Echoed(), {"Indicate an element of the record",
+                           "No data: the next record of this element; or indicate another"});
+    std::int16_t t = 0, s = 0, f = 0, l = 0;
+    MS_elem_GetType(r2, t, s, f, l);
+    EXPECT_EQ(f, 1) << "unmarked at the end";
+}
+
+// Finishing: a wrong word is refused; no data finishes the record, and no
+// data again the next record of the container.
+TEST_F(Records, FinishingARecordAndTheNextOne) {
+    const ElementHandle c = line(3), d = line(4);
+    const ElementHandle r3 = record("THIRD", {c}), r4 = record("FOURTH", {d});
+    EXPECT_EQ(Option({"!fk 10 5", Loc(c), "wrong", "!nd", "!nd", "!cmd"}), EV_COMMAND);
+    EXPECT_EQ(subtype(r3), kFinishedRecordSubtype);
+    EXPECT_EQ(subtype(r4), kFinishedRecordSubtype);
+    ExpectShown(Echoed(), {"That word is not accepted"});
+}
+
 TEST_F(Records, TypedSequenceNumbers) {
     const struct {
         const char* text;

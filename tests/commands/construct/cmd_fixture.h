@@ -26,6 +26,7 @@
 #include "store/cinput.h"
 #include "store/cont.h"
 #include "store/elem.h"
+#include "store/model.h"
 #include "tests/display/fixture.h"
 #include "tests/support/event_words.h"
 #include "toolkit/key.h"
@@ -35,11 +36,36 @@ namespace contest {
 
 inline std::uint16_t g_row = 0;
 
-// Text events stand for every input class (tests/support/event_words.h);
-// any other text is typed text.
+// "!at T S X Y": the element of type T and subtype S whose first two reals
+// are (X, Y), found when the event is taken (an element the command stored
+// meanwhile, a marker), located at (X, Y).
+inline bool TakeElementAt(const std::string& t, std::int16_t* eventWord) {
+    int type = 0, subtype = 0;
+    float p[3] = {}, none[3] = {};
+    if (std::sscanf(t.c_str() + 4, "%d %d %f %f", &type, &subtype, &p[0], &p[1]) != 4) return false;
+    for (std::uint16_t n = 1; n < CURMODEL.header.elementLimit; ++n) {
+        const ElementHandle h{g_row, n};
+        std::int16_t ty = 0, sub = 0, flag = 0, len = 0;
+        MS_elem_GetType(h, ty, sub, flag, len);
+        if (ty != type || sub != subtype || len < 2) continue;
+        std::uint32_t w[2] = {};
+        MS_elem_ReadData(h, 2, 0, w);
+        float xy[2];
+        std::memcpy(xy, w, sizeof xy);
+        if (std::fabs(xy[0] - p[0]) > 1e-4f || std::fabs(xy[1] - p[1]) > 1e-4f) continue;
+        UIT_loc_SetEvent(0, h, p, none);
+        *eventWord = EV_LOCATOR;
+        return true;
+    }
+    return false;
+}
+
+// Text events stand for every input class (tests/support/event_words.h,
+// and "!at" above); any other text is typed text.
 inline std::int32_t Listener(RawEvent* raw, std::int16_t* eventWord) {
     if (raw->kind != RAW_TEXT) return -1;
     const std::string t(raw->text, static_cast<std::size_t>(raw->textLength));
+    if (t.rfind("!at ", 0) == 0 && TakeElementAt(t, eventWord)) return 0;
     if (!TakeEventWord(t, g_row, eventWord)) *eventWord = EV_TEXT;
     return 0;
 }
@@ -175,6 +201,36 @@ protected:
             if (ch != ' ' || echoed.empty() || echoed.back() != ' ') echoed += ch;
         }
         for (const auto& t : texts) EXPECT_NE(echoed.find(t), std::string::npos) << "'" << t << "' in\n" << echoed;
+    }
+    // The texts of the field messages shown since the echo held `from`
+    // characters, in order, their blanks trimmed ("line N: text" lines;
+    // a line cleared is not listed).
+    std::vector<std::string> FieldLines(std::size_t from = 0) {
+        std::vector<std::string> out;
+        const std::string all = Echoed().substr(from);
+        std::size_t at = 0;
+        while (at < all.size()) {
+            std::size_t end = all.find('\n', at);
+            if (end == std::string::npos) end = all.size();
+            const std::string l = all.substr(at, end - at);
+            at = end + 1;
+            if (l.rfind("line ", 0) != 0) continue;
+            std::size_t colon = l.find(": ");
+            if (colon == std::string::npos) continue;
+            std::string text = l.substr(colon + 2);
+            while (!text.empty() && text.back() == ' ') text.pop_back();
+            if (!text.empty()) out.push_back(text);
+        }
+        return out;
+    }
+    // Whether the texts were shown in this order (others may come between).
+    void ExpectInOrder(const std::vector<std::string>& shown, const std::vector<std::string>& texts) {
+        std::size_t i = 0;
+        for (const auto& s : shown)
+            if (i < texts.size() && s.find(texts[i]) != std::string::npos) ++i;
+        std::string all;
+        for (const auto& s : shown) all += "  " + s + "\n";
+        EXPECT_EQ(i, texts.size()) << "missing '" << (i < texts.size() ? texts[i] : "") << "' in order in\n" << all;
     }
     std::FILE* echo_ = nullptr;
 };

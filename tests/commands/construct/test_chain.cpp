@@ -33,6 +33,7 @@ protected:
         EXPECT_EQ(status, 1);
         Pts out;
         for (const auto& s : Elements({1})) {
+            if (std::find(keep.begin(), keep.end(), s.number) != keep.end()) continue;
             out.push_back(s.reals);
             Status st = 0;
             MS_elem_DeleteElement({g_row, s.number}, st);
@@ -42,6 +43,7 @@ protected:
         });
         return out;
     }
+    std::vector<std::uint16_t> keep;  // point elements of the drawing, not of the runs
     static std::string Loc(const ElementHandle& h, float x, float y) {
         return "!loc " + std::to_string(h.number) + " " + std::to_string(x) + " " + std::to_string(y);
     }
@@ -60,6 +62,10 @@ TEST_F(ChainPoints, ScriptsPlaceTheirPoints) {
     const ElementHandle along = storeReals(2, 0, {0, 1, 0, 0, 10});
     const ElementHandle up = storeReals(2, 0, {1, 0, 10, -10, 0});
     const ElementHandle left = storeReals(2, 0, {1, 0, 0, -10, 0});
+    // The upper half of the circle of radius 5 about (20, 0), and a point.
+    const ElementHandle arc = storeReals(3, 0, {20, 0, 5, 0, 3.14159265f});
+    const ElementHandle two = storeReals(1, 0, {2, 0});
+    keep.push_back(two.number);
     MS_cont_CommitOrRollback(1);
     struct Case {
         const char* what;
@@ -81,6 +87,14 @@ TEST_F(ChainPoints, ScriptsPlaceTheirPoints) {
          {Loc(along, 1, 0), "2", "!pick 5 0", Loc(left, 0, 5), "!pick 0 5"}, {{0, 0}, {0, 5}, {5, 0}}, 5},
         {"a count without an end: spacing from the start the way indicated", 0,
          {Loc(along, 1, 0), "2", "!pick 6 0", "3", "!nd", "!pick 1 0"}, {{0, 0}, {3, 0}, {6, 0}}, 3},
+        {"a point element as the start", 0, {Loc(along, 1, 0), "2", Loc(two, 2, 0), "!pick 10 0"},
+         {{2, 0}, {6, 0}, {10, 0}}, 4},
+        {"an arc between its ends", 0, {Loc(arc, 23.5f, 3.5f), "2", "!pick 25 0", "!pick 15 0"},
+         {{15, 0}, {20, 5}, {25, 0}}, 5 * 3.14159265f / 2},
+        {"an arc picked from its far end", 0, {Loc(arc, 23.5f, 3.5f), "2", "!pick 15 0", "!pick 25 0"},
+         {{15, 0}, {20, 5}, {25, 0}}, 5 * 3.14159265f / 2},
+        {"part of an arc", 0, {Loc(arc, 23.5f, 3.5f), "3", "!pick 25 0", "!pick 20 5"},
+         {{20, 5}, {20 + 5 * 0.5f, 5 * 0.8660254f}, {20 + 5 * 0.8660254f, 2.5f}, {25, 0}}, 5 * 3.14159265f / 6},
         {"hidden at acceptance", 0, {Loc(along, 1, 0), "2", "!nd", "!nd"}, {}, 5},
         {"shown again", 0, {Loc(along, 1, 0), "2", "!nd", "!nd", "!nd"}, {{0, 0}, {5, 0}, {10, 0}}, 5},
         {"a function key abandons the chain", 0, {Loc(along, 1, 0), "4", "!pick 0 0", "!fk 7 1"}, {}, 0},

@@ -393,18 +393,26 @@ TEST_F(CircleScripts, TangentCirclesFromPickedLines) {
     const ElementHandle axis = StoreCommitted(2, LineThrough(-10, 0, 10, 0)), upright = StoreCommitted(2, LineThrough(0, -10, 0, 10));
     const ElementHandle high = StoreCommitted(2, LineThrough(-10, 4, 10, 4));
     const std::string A = Num(axis), U = Num(upright), H = Num(high);
-    struct Case { const char* what; std::vector<std::string> events; std::vector<float> circle; };
+    struct Case {
+        const char* what;
+        std::vector<std::string> events;
+        std::vector<float> circle;
+        std::vector<std::string> shown = {};
+    };
     const Case cases[] = {
         {"two crossing lines and a radius: in the quarter of the picks", {"!loc " + A + " 3 0", "!loc " + U + " 0 3", "1"},
          {1, 1, 1}},
         {"two parallels and a position: halfway", {"!loc " + A + " 0 0", "!loc " + H + " 0 4", "!pick 2 1"}, {2, 2, 2}},
         {"a line and a position, a radius", {"!loc " + A + " 0 0", "!pick 0 4", "2"}, {0, 2, 2}},
+        {"a line and a typed point, a radius", {"!loc " + A + " 0 0", "3,4", "2"}, {3, 2, 2}, {"Radius 2 "}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::string> events = c.events;
         events.push_back("!cmd");
+        const std::size_t before = Echoed().size();
         Run(events);
+        ExpectShownSince(before, c.shown);
         const auto all = Elements({3});
         ASSERT_EQ(all.size(), 1u);
         std::vector<float> full = c.circle;

@@ -3,9 +3,15 @@
 // payloads once the command has ended.
 #include "tests/commands/construct/cmd_fixture.h"
 
+#include "commands/construct/contour.h"
+#include "commands/construct/corner.h"
 #include "commands/construct/pick.h"
+#include "commands/construct/trim.h"
+#include "commands/construct/viewel.h"
+#include "commands/construct/views.h"
 #include "defaults/record.h"
 #include "store/model.h"
+#include "store/scan.h"
 
 #include <cmath>
 #include <algorithm>
@@ -222,10 +228,61 @@ TEST_F(LineCommand, ScriptsStoreTheirLines) {
         } else {
             ASSERT_EQ(lines.size(), 1u);
             ExpectReals(lines[0].reals, c.line, c.what);
+            // The line is drawn: every point of its picture lies on it,
+            // within its range (the window may cut a long one short).
+            std::vector<GwPoint> pts;
+            for (const auto& prim : primitivesOf({g_row, lines[0].number}))
+                if (prim.kind == HeadlessLayer::PrimitiveKind::polyline)
+                    pts.insert(pts.end(), prim.points.begin(), prim.points.end());
+            ASSERT_GE(pts.size(), 2u) << "drawn";
+            const std::vector<float>& l = lines[0].reals;
+            for (const GwPoint& q : pts) {
+                const double t = l[1] * q.x - l[0] * q.y;
+                EXPECT_NEAR(l[0] * q.x + l[1] * q.y, l[2], 1e-3) << "(" << q.x << ", " << q.y << ") on the line";
+                EXPECT_GE(t, l[3] - 1e-3);
+                EXPECT_LE(t, l[4] + 1e-3);
+            }
+            EXPECT_GT(std::hypot(pts.back().x - pts.front().x, pts.back().y - pts.front().y), 1) << "not a dot";
             Status st = 0;
             MS_elem_DeleteElement({g_row, lines[0].number}, st);
         }
         EXPECT_TRUE(Elements({1}).empty()) << "markers never outlive the worker";
+    }
+}
+
+// Each way of the lines along an axis prompts and asks for acceptance in
+// its own words: along x or y through a typed value or an element, from a
+// base point otherwise.
+TEST_F(LineCommand, TheAxisLinesPromptInTheirOwnWords) {
+    struct Case {
+        const char* what;
+        std::int16_t words[3];
+        std::vector<std::string> events;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"along x", {1, 2, 0}, {"!fk 1 1", "5", "!cmd"},
+         {"Line along x: type y, indicate a position or pick an element",
+          "Accept the line along x: go on, or no data to hide and show it"}},
+        {"along y", {1, 2, 1}, {"!fk 1 2", "3", "!cmd"},
+         {"Line along y: type x, indicate a position or pick an element",
+          "Accept the line along y: go on, or no data to hide and show it"}},
+        {"along x from a base point", {1, 1, 1}, {"0,5", "4", "!pick 1 5", "!cmd"},
+         {"Base point: type x, y, indicate a position or pick an element",
+          "Accept the line: go on, or no data to hide and show it"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::copy(c.words, c.words + 3, CONOPTIONS.words + 3);
+        const std::size_t before = Echoed().size();
+        Queue(c.events);
+        std::int16_t status = 0;
+        CON_cmd_F2LineConstruct(status);
+        EXPECT_EQ(status, 1);
+        ExpectInOrder(FieldLines(before), c.shown);
+        for (const auto& l : Elements({2})) {
+            Status st = 0;
+            MS_elem_DeleteElement({g_row, l.number}, st);
+        }
     }
 }
 
@@ -390,6 +447,7 @@ TEST_F(LineCommand, TangentsToACurve) {
         std::int16_t words[3];
         std::vector<std::string> events;
         std::vector<float> line;
+        std::vector<std::string> shown = {};  // the touching points' markers
     };
     const Case cases[] = {
         {"along x, touching the top", {1, 2, 1}, {"!loc " + A + " 1.2 0.9", "!cmd"}, {0, 1, 1, 1 - 10000, 1 + 10000}},
@@ -398,7 +456,7 @@ TEST_F(LineCommand, TangentsToACurve) {
         {"at 0 degrees, touching the arch", {5, 2, 1}, {"!loc " + A + " 1 1.1", "0", "!cmd"},
          {0, 1, 1, 1 - 10000, 1 + 10000}},
         {"across the tops of two arches", {6, 1, 1}, {"!loc " + A + " 1 1.1", "!loc " + A2 + " 4 1.1", "!cmd"},
-         {0, 1, 1, 1, 4}},
+         {0, 1, 1, 1, 4}, {"From 1 ", "To 4 "}},
         {"from a point, touching on the side of the pick", {6, 1, 1}, {"1,1.5", "!loc " + A + " 1.7 0.5", "!cmd"},
          {k, k * std::sqrt(0.5f), k * (1 + 1.5f * std::sqrt(0.5f)), k * (std::sqrt(0.5f) - 1.5f),
           k * (std::sqrt(0.5f) * (1 + std::sqrt(0.5f)) - 0.5f)}},
@@ -406,9 +464,11 @@ TEST_F(LineCommand, TangentsToACurve) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::copy(c.words, c.words + 3, CONOPTIONS.words + 3);
+        const std::size_t before = Echoed().size();
         Queue(c.events);
         std::int16_t status = 0;
         CON_cmd_F2LineConstruct(status);
+        ExpectShownSince(before, c.shown);
         auto lines = Elements({2});
         lines.erase(std::remove_if(lines.begin(), lines.end(),
                                    [&](const Stored& l) { return l.number == ground.number; }),
@@ -643,6 +703,71 @@ TEST_F(GridCommand, ReviewShowsEachValueInTurnAndResetStartsANewGrid) {
     EXPECT_EQ(origin[1], 0);
     EXPECT_EQ(xs[1], 2);
     EXPECT_FALSE(Shown("not available"));
+}
+
+}  // namespace
+
+namespace {
+
+// Every command top that takes the scan state over gives it back as it
+// found it when a command selection ends it at its first wait, and leaves
+// nothing pending. Command 1 leaves every class set.
+class CommandTops : public CommandTest {};
+
+TEST_F(CommandTops, TheScanStateIsGivenBack) {
+    struct Case {
+        const char* what;
+        void (*top)(std::int16_t&);
+        bool restores;
+    };
+    const Case cases[] = {
+        {"command 1", CON_cmd_F1PointLine, false}, {"command 2", CON_cmd_F2LineConstruct, true},
+        {"command 4", CON_cmd_F4Circles, true},    {"command 7", CON_cmd_F7Trim, true},
+        {"command 8", CON_cmd_F8Corners, true},    {"command 9", CON_cmd_F9OffsetContours, true},
+        {"command 21", CON_cmd_F21Views, true},    {"command 22", CON_cmd_F22ViewElements, true},
+    };
+    const std::uint16_t classes[8] = {3, 6, 0, 0, 0, 0, 0, 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MS_scan_PutState(classes, 1, 0);
+        Queue({"!cmd"});
+        std::int16_t status = 0;
+        c.top(status);
+        EXPECT_EQ(status, 1);
+        std::uint16_t got[8] = {}, flag = 9, position = 9;
+        MS_scan_GetState(got, flag, position);
+        const std::vector<std::uint16_t> want =
+            c.restores ? std::vector<std::uint16_t>(classes, classes + 8) : std::vector<std::uint16_t>{1, 2, 3, 4, 5, 6, 7, 8};
+        EXPECT_EQ(std::vector<std::uint16_t>(got, got + 8), want);
+        if (c.restores) {
+            EXPECT_EQ(flag, 1);
+        }
+    }
+    MS_scan_Reset();
+}
+
+// Command 21 in an open sub-container says so and takes only a command;
+// the scan state comes back as well.
+TEST_F(CommandTops, ViewsAreNotWorkedOnInASubContainer) {
+    ElementHandle group;
+    std::int16_t slot = 0;
+    Status st = 0;
+    MS_elem_CreateNamedContainer(group, slot, st);
+    ASSERT_EQ(st, 0);
+    MS_cont_SetOpenSub(1, group);
+    const std::uint16_t classes[8] = {2, 0, 0, 0, 0, 0, 0, 0};
+    MS_scan_PutState(classes, 0, 0);
+    const std::size_t from = Echoed().size();
+    Queue({"!fk 1 1", "!nd", "!cmd"});
+    std::int16_t status = 0;
+    CON_cmd_F21Views(status);
+    EXPECT_EQ(status, 1);
+    ExpectShownSince(from, {"A named container is open: select a command"});
+    std::uint16_t got[8] = {}, flag = 9, position = 9;
+    MS_scan_GetState(got, flag, position);
+    EXPECT_EQ(std::vector<std::uint16_t>(got, got + 8), std::vector<std::uint16_t>(classes, classes + 8));
+    MS_cont_SetOpenSub(0, {static_cast<std::uint16_t>(mainRow), 0});
+    MS_scan_Reset();
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include "commands/construct/contour.h"
 #include "commands/construct/geom.h"
 #include "session/macro.h"
+#include "store/attr.h"
 #include "store/model.h"
+#include "store/sec.h"
 #include "store/payload.h"
 #include "store/scan.h"
 #include "store/tol.h"
@@ -235,6 +237,64 @@ TEST_F(Contours, CopiesAtMultiplesOfTheDistanceOnOneOrBothSides) {
     }
     EXPECT_FLOAT_EQ(CONCONTOUR.distance, 2);
     EXPECT_EQ(CONCONTOUR.count, 3);
+}
+
+// A copy keeps its source's subtype, style, attribute word 4, colour, end
+// words and explicit value.
+TEST_F(Contours, CopiesTakeTheSourcesAttributesAndValue) {
+    const ElementHandle line = StoreCommitted(2, LineThrough(0, 0, 10, 0));
+    const ElementHandle up = StoreCommitted(2, LineThrough(10, 0, 10, 10));
+    std::int16_t a[kAttributeWords] = {};
+    std::int16_t len = 0;
+    MS_attr_GetAttributes(line, a, len);
+    a[1] = 3;
+    a[3] = 4;
+    a[4] = 2;
+    a[5] = 9;
+    a[6] = 1;
+    a[7] = 2;
+    MS_attr_PackDirectoryEntry(line, a);
+    ASSERT_EQ(MS_elem_SetSecondaryValue(line, 205, 7.5f), 0);
+    float d = 2;
+    std::vector<std::uint16_t> copies;
+    // The chain's corner at (10, 0): the copies two inside it meet at (8, 2).
+    ASSERT_EQ(Offset({line, up}, kOffsetSide, d, copies, {5, 3}), 0);
+    ASSERT_NE(copies[0], 0);
+    const ElementHandle copy{g_row, copies[0]};
+    ExpectReals(Reals(copies[0]), {0, 1, 2, 0, 8}, "two above, up to the corner");
+    std::int16_t got[kAttributeWords] = {};
+    MS_attr_GetAttributes(copy, got, len);
+    EXPECT_EQ(got[0], 2);
+    EXPECT_EQ(got[1], 3) << "subtype";
+    EXPECT_EQ(got[3], 205) << "the code of the explicit value";
+    EXPECT_EQ(got[4], 2);
+    EXPECT_EQ(got[5], 9) << "colour";
+    EXPECT_EQ(got[6], 1);
+    EXPECT_EQ(got[7], 2);
+    std::int16_t code = 0;
+    float value = 0;
+    EXPECT_EQ(MS_attr_GetExplicitValue(copy, code, value), 0);
+    EXPECT_EQ(code, 205);
+    EXPECT_EQ(value, 7.5f);
+}
+
+// A chain with an element that is no line or arc, or one whose reals are
+// damaged, is refused with status 1 and nothing stored.
+TEST_F(Contours, AChainWithAnElementOfAnotherKindIsRefused) {
+    const ElementHandle line = StoreCommitted(2, LineThrough(0, 0, 10, 0));
+    const ElementHandle point = StoreCommitted(1, {10, 0});
+    const ElementHandle damaged = StoreCommitted(2, LineThrough(10, 0, 10, 10));
+    const float nan = std::nanf("");
+    MS_elem_WriteData(damaged, 1, 2, &nan);
+    for (const ElementHandle& other : {point, damaged}) {
+        SCOPED_TRACE(other.number);
+        const auto before = Elements({1, 2, 3}).size();
+        float d = 1;
+        std::vector<std::uint16_t> copies;
+        EXPECT_EQ(Offset({line, other}, kOffsetGiven, d, copies), 1);
+        EXPECT_EQ(Elements({1, 2, 3}).size(), before);
+        EXPECT_EQ(copies, (std::vector<std::uint16_t>{0, 0}));
+    }
 }
 
 TEST_F(Contours, RefusedCountsAndTheAcceptStep) {

@@ -45,6 +45,27 @@ protected:
         return "!loc " + Num(h) + " " + std::to_string(x) + " " + std::to_string(y);
     }
     static std::string Pick(float x, float y) { return "!pick " + std::to_string(x) + " " + std::to_string(y); }
+    // The two ends {x0, y0, x1, y1} of a line element.
+    static std::vector<float> LineEnds(const ElementHandle& h) {
+        const std::vector<float> l = Reals(h);
+        float p[2], q[2];
+        CON_line_PointAtParam(l[3], l.data(), p);
+        CON_line_PointAtParam(l[4], l.data(), q);
+        return {p[0], p[1], q[0], q[1]};
+    }
+    // An element's picture runs from one of the two ends to the other.
+    void ExpectPicture(const ElementHandle& h, const std::vector<float>& ends, const std::string& what) {
+        std::vector<GwPoint> pts;
+        for (const auto& prim : primitivesOf(h))
+            if (prim.kind == HeadlessLayer::PrimitiveKind::polyline) pts.insert(pts.end(), prim.points.begin(), prim.points.end());
+        ASSERT_GE(pts.size(), 2u) << what;
+        const GwPoint& f = pts.front();
+        const GwPoint& l = pts.back();
+        const bool forward = std::hypot(f.x - ends[0], f.y - ends[1]) < 1e-3 && std::hypot(l.x - ends[2], l.y - ends[3]) < 1e-3;
+        const bool backward = std::hypot(f.x - ends[2], f.y - ends[3]) < 1e-3 && std::hypot(l.x - ends[0], l.y - ends[1]) < 1e-3;
+        EXPECT_TRUE(forward || backward) << what << ": drawn from (" << f.x << ", " << f.y << ") to (" << l.x << ", "
+                                         << l.y << ")";
+    }
 };
 
 TEST_F(Corners, SharpAndRoundCornersBetweenTwoLines) {
@@ -85,6 +106,10 @@ TEST_F(Corners, SharpAndRoundCornersBetweenTwoLines) {
         EXPECT_EQ(Run(ev), 1);
         ExpectReals({Reals(a)[3], Reals(a)[4]}, c.r1, "first line");
         ExpectReals({Reals(b)[3], Reals(b)[4]}, c.r2, "second line");
+        // Both lines are drawn again at their new extent and left unmarked.
+        ExpectPicture(a, LineEnds(a), "the first line's picture");
+        ExpectPicture(b, LineEnds(b), "the second line's picture");
+        for (const auto& l : Elements({2})) EXPECT_EQ(l.flag, 1) << "unmarked";
         const auto points = Elements({1});
         ASSERT_EQ(points.size(), 1u);
         ExpectReals(points[0].reals, c.point, "the sharp corner");
@@ -94,6 +119,11 @@ TEST_F(Corners, SharpAndRoundCornersBetweenTwoLines) {
         } else {
             ASSERT_EQ(arcs.size(), 1u);
             ExpectReals(arcs[0].reals, c.arc, "the arc");
+            const auto& r = c.arc;
+            ExpectPicture({g_row, arcs[0].number},
+                          {r[0] + r[2] * std::cos(r[3]), r[1] + r[2] * std::sin(r[3]), r[0] + r[2] * std::cos(r[4]),
+                           r[1] + r[2] * std::sin(r[4])},
+                          "the arc's picture");
         }
         for (const auto& s : Elements({1, 2, 3})) {
             Status st = 0;
@@ -102,6 +132,24 @@ TEST_F(Corners, SharpAndRoundCornersBetweenTwoLines) {
         MS_cont_CommitOrRollback(1);
         CON_corner_Reset();
     }
+}
+
+// A polyline's end segment takes part through a temporary line that is
+// gone afterwards: the polyline's end vertex moves to the arc's tangent
+// point, the line is relimited at the other.
+TEST_F(Corners, ARoundCornerOnAPolylinesEndSegment) {
+    const ElementHandle poly = StoreCommitted(21, {3, 0, 0, 20, 0, 20, 15});
+    const ElementHandle line = StoreCommitted(2, LineThrough(0, 0, 0, 20));
+    EXPECT_EQ(Run({Loc(poly, 10, 0), Loc(line, 0, 10), "5", Pick(1, 1), "!cmd"}), 1);
+    const auto lines = Elements({2});
+    ASSERT_EQ(lines.size(), 1u) << "no temporary line is left";
+    ExpectReals({lines[0].reals[3], lines[0].reals[4]}, {5, 20}, "the line");
+    const auto polys = Elements({21});
+    ASSERT_EQ(polys.size(), 1u);
+    ExpectReals(polys[0].reals, {3, 5, 0, 20, 0, 20, 15}, "the polyline from the tangent point");
+    const auto arcs = Elements({3});
+    ASSERT_EQ(arcs.size(), 1u);
+    ExpectReals(arcs[0].reals, {5, 5, 5, kPi, 1.5f * kPi}, "the arc");
 }
 
 TEST_F(Corners, NoDataInTheAcceptStepPutsEverythingBack) {
@@ -219,8 +267,24 @@ TEST_F(Corners, ALineAndACircle) {
     ASSERT_EQ(arcs.size(), 2u);
     const std::vector<float>& arc = arcs[1].reals;
     const float cx = std::sqrt(100.0f - 25.0f);
-    ExpectReals({arc[0], arc[1], arc[2]}, {cx, 5, 5}, "the arc's circle");
-    EXPECT_NEAR(Reals(line)[3], cx, 1e-4) << "the line starts at the tangent point";
+    // It touches the line at (cx, 0), straight below its centre, and the
+    // circle at (cx / 2, 7.5), halfway from the circle's centre to its own:
+    // the short way round from 150 to 270 degrees.
+    ExpectReals(arc, {cx, 5, 5, 5 * kPi / 6, 1.5f * kPi}, "the arc");
+    ExpectReals({Reals(line)[3], Reals(line)[4]}, {cx, 20}, "the line from the tangent point on");
+    // The full circle now runs once round from the other tangent point.
+    const std::vector<float> c = Reals(circle);
+    ExpectReals({c[0], c[1], c[2]}, {0, 10, 5}, "the circle's centre and radius");
+    EXPECT_NEAR(std::fmod(c[3] + 4 * kPi, 2 * kPi), 11 * kPi / 6, 1e-4) << "from 330 degrees";
+    EXPECT_NEAR(c[4] - c[3], 2 * kPi, 1e-4) << "once round";
+
+    // An arc of that circle from 180 to 405 degrees, picked at 300 degrees:
+    // the part on the pick's side of the tangent point, 180 to 330, stays.
+    const ElementHandle line2 = StoreCommitted(2, LineThrough(-20, 0, 20, 0));
+    const ElementHandle part = StoreCommitted(3, {0, 10, 5, kPi, 2.25f * kPi});
+    Run({Loc(line2, 15, 0), Loc(part, 2.5f, 10 - 5 * std::sqrt(0.75f)), "5", Pick(8, 3), "!cmd"});
+    ExpectReals(Reals(part), {0, 10, 5, kPi, 11 * kPi / 6}, "the arc ends at the tangent point");
+    ExpectReals({Reals(line2)[3], Reals(line2)[4]}, {cx, 20}, "the second line");
 }
 
 TEST_F(Corners, AnArcInsideACircleNeedsARadiusTheCircleLeavesRoomFor) {
@@ -268,6 +332,30 @@ TEST_F(Corners, BevelsBetweenTwoLines) {
     const auto points = Elements({1});
     ASSERT_EQ(points.size(), 1u);
     ExpectReals(points[0].reals, {0, 0}, "the corner");
+    ExpectPicture(a, {10, 0, 20, 0}, "the first line drawn again");
+    ExpectPicture(b, {0, 10, 0, 20}, "the second line drawn again");
+    ExpectPicture({g_row, lines[2].number}, {10, 0, 0, 10}, "the bevel drawn");
+    for (const auto& l : Elements({2})) EXPECT_EQ(l.flag, 1) << "unmarked";
+    // Trim row 2 keeps both lines; row 3 picks the lines again (the first
+    // pair left unmarked).
+    {
+        const ElementHandle g = StoreCommitted(2, LineThrough(0, 0, 20, 0));
+        const ElementHandle h = StoreCommitted(2, LineThrough(0, 0, 0, 20));
+        const ElementHandle k = StoreCommitted(2, LineThrough(40, 0, 60, 0));
+        const ElementHandle m = StoreCommitted(2, LineThrough(40, 0, 40, 20));
+        const auto bg = Bits(g), bh = Bits(h);
+        const std::size_t before = Elements({2}).size();
+        Run({"!fk 1 2", Loc(g, 15, 0), Loc(h, 0, 15), "10", "45", "!fk 4 3", Loc(k, 55, 0), Loc(m, 40, 15), "10",
+             "45", "!fk 4 2", Pick(42, 2), "!cmd"});
+        EXPECT_EQ(Bits(g), bg);
+        EXPECT_EQ(Bits(h), bh);
+        ExpectReals({Reals(k)[3], Reals(k)[4]}, {40, 60}, "row 2: the first line kept");
+        ExpectReals({Reals(m)[3], Reals(m)[4]}, {0, 20}, "the second kept");
+        const auto now = Elements({2});
+        ASSERT_EQ(now.size(), before + 1);
+        ExpectReals(now.back().reals, {-s, -s, -50 * s, -50 * s, -30 * s}, "the bevel from (50, 0) to (40, 10)", 1e-4f);
+        for (const auto& l : now) EXPECT_EQ(l.flag, 1) << "unmarked";
+    }
     // At 30 degrees to the first line the bevel ends farther up the second.
     const ElementHandle c = StoreCommitted(2, LineThrough(0, 0, 20, 0));
     const ElementHandle d = StoreCommitted(2, LineThrough(0, 0, 0, 20));
@@ -280,7 +368,7 @@ TEST_F(Corners, BevelsBetweenTwoLines) {
     Run({"!fk 1 2", Loc(e, 15, 0), Loc(f, 0, 15), "10", "45", Pick(2, 2), "!nd", "!cmd"});
     EXPECT_EQ(Bits(e), be);
     EXPECT_EQ(Bits(f), bf);
-    EXPECT_EQ(Elements({2}).size(), 8u) << "no bevel line left";
+    EXPECT_EQ(Elements({2}).size(), 13u) << "no bevel line left";
 }
 
 TEST_F(Corners, TheToleranceCasesAtEveryDrawingUnit) {

@@ -368,6 +368,21 @@ TEST_F(Cut, AFullCircleBreaksIntoTwoArcsLessTheGap) {
     }
 }
 
+// A cut that cannot be made says so and leaves the element as it was, not
+// marked, and the command goes on with the next element.
+TEST_F(Cut, ACutThatCannotBeMadeLeavesTheElementUnmarked) {
+    const ElementHandle line = StoreCommitted(2, LineThrough(0, 0, 10, 0));
+    const ElementHandle parallel = StoreCommitted(2, LineThrough(0, 5, 10, 5));
+    const ElementHandle cutter = StoreCommitted(2, LineThrough(7, -5, 7, 5));
+    EXPECT_EQ(Run({"!loc " + Num(line) + " 9 0", "!loc " + Num(parallel) + " 5 5", "!loc " + Num(line) + " 9 0",
+                   "!loc " + Num(cutter) + " 7 3", "!cmd"}),
+              1);
+    EXPECT_TRUE(Shown("The element was not changed"));
+    ExpectReals(Range(line), {0, 7}, "cut by the next cutter");
+    ExpectReals(Range(parallel), {0, 10}, "the parallel as it was");
+    for (const Stored& l : Elements({2})) EXPECT_EQ(l.flag, 1) << "element " << l.number << " unmarked";
+}
+
 // The command on queued events, one option each.
 TEST_F(Cut, TheCommandCutsBreaksAndRestores) {
     const ElementHandle line = StoreCommitted(2, LineThrough(0, 0, 10, 0));
@@ -383,8 +398,29 @@ TEST_F(Cut, TheCommandCutsBreaksAndRestores) {
     EXPECT_EQ(Run({"!fk 1 2", "!loc " + Num(other) + " 50 20", "!cmd"}), 1);
     EXPECT_EQ(Elements({2}).size(), lines + 1) << "broken in two";
     const std::vector<float> after = Range(other);
-    EXPECT_GT(after[0], 50);
+    const float g = after[0] - 50;
+    EXPECT_GT(g, 0);
     EXPECT_NEAR(after[1], 100, 1e-4f);
+    const auto piece = [&] {
+        for (const auto& l : Elements({2}))
+            if (l.number > other.number) return std::vector<float>{l.reals[3], l.reals[4]};
+        return std::vector<float>{};
+    };
+    ExpectReals(piece(), {0, 50 - g}, "the piece before the gap");
+    // Divided again at a position: the gap moves there; no data then takes
+    // the break back.
+    const ElementHandle third = StoreCommitted(2, LineThrough(0, 40, 100, 40));
+    EXPECT_EQ(Run({"!fk 1 2", "!loc " + Num(third) + " 50 40", "!pick 70 40", "!cmd"}), 1);
+    ExpectReals(Range(third), {70 + g, 100}, "the gap at the position");
+    std::vector<float> before;
+    for (const auto& l : Elements({2}))
+        if (l.number > third.number) before = {l.reals[3], l.reals[4]};
+    ExpectReals(before, {0, 70 - g}, "the piece before it");
+    const ElementHandle fourth = StoreCommitted(2, LineThrough(0, 60, 100, 60));
+    const std::size_t count = Elements({2}).size();
+    EXPECT_EQ(Run({"!fk 1 2", "!loc " + Num(fourth) + " 50 60", "!nd", "!cmd"}), 1);
+    ExpectReals(Range(fourth), {0, 100}, "taken back");
+    EXPECT_EQ(Elements({2}).size(), count) << "no piece left";
 }
 
 }  // namespace
@@ -452,7 +488,57 @@ TEST_F(Cut, ALineIsBrokenAtABoundaryWithTheGapOnEachSide) {
         EXPECT_EQ(st, 0);
         EXPECT_EQ(piece.number, 0);
         ExpectReals(Range(line), {0, 100}, "undone");
+        // With no piece, row 2 again breaks at the last boundary, whatever
+        // boundary it is handed (here one whose gap would run past the start).
+        CON_gap_BreakEntry(2, line, nearStart, piece, st);
+        EXPECT_EQ(st, 0);
+        ExpectReals(Range(line), c.line, "broken again: the line");
+        ASSERT_NE(piece.number, 0);
+        ExpectReals(Range(piece), c.piece, "broken again: the piece");
     }
+}
+
+// Rows 2 and 3 in mode 3 work on every selected line (the boundary among
+// them left alone) and clear the selection.
+TEST_F(Cut, BreaksAndTrimsOfTheSelection) {
+    CONTRIM.gap = 2;
+    CONTRIM.offset = 1;
+    const ElementHandle across = StoreCommitted(2, LineThrough(50, -50, 50, 50));
+    const ElementHandle a = StoreCommitted(2, LineThrough(0, 0, 100, 0));
+    const ElementHandle b = StoreCommitted(2, LineThrough(0, 10, 80, 10));
+    MS_sel_AddElement(a);
+    MS_sel_AddElement(across);
+    MS_sel_AddElement(b);
+    const std::size_t lines = Elements({2}).size();
+    ElementHandle piece;
+    Status st = -7;
+    CON_gap_BreakEntry(3, ElementHandle{}, across, piece, st);
+    EXPECT_EQ(st, 0);
+    ExpectReals(Range(a), {0, 48}, "the first line");
+    ExpectReals(Range(b), {0, 48}, "the second line");
+    ExpectReals(Range(across), {-50, 50}, "the boundary itself");
+    std::vector<std::vector<float>> pieces;
+    for (const Stored& l : Elements({2}))
+        if (l.number > b.number) pieces.push_back({l.reals[2], l.reals[3], l.reals[4]});
+    ASSERT_EQ(Elements({2}).size(), lines + 2);
+    ASSERT_EQ(pieces.size(), 2u);
+    ExpectReals(pieces[0], {0, 52, 100}, "the first line's piece");
+    ExpectReals(pieces[1], {10, 52, 80}, "the second line's piece");
+    ElementHandle restart, first;
+    MS_sel_NextSelected(restart, first);
+    EXPECT_EQ(first.number, 0) << "selection cleared";
+
+    const ElementHandle circle = StoreCommitted(3, {50, 0, 10, 0, kFullCircle});
+    const ElementHandle c = StoreCommitted(2, LineThrough(0, 0, 100, 0));
+    const ElementHandle d = StoreCommitted(2, LineThrough(0, 6, 100, 6));
+    MS_sel_AddElement(c);
+    MS_sel_AddElement(d);
+    CON_gap_TrimEntry(3, ElementHandle{}, circle, st);
+    EXPECT_EQ(st, 0);
+    ExpectReals(Range(c), {41, 59}, "trimmed inside the circle");
+    ExpectReals(Range(d), {43, 57}, "the chord at y = 6");
+    MS_sel_NextSelected(restart, first);
+    EXPECT_EQ(first.number, 0) << "selection cleared";
 }
 
 // Row 3: the part of the line inside a circle of radius 10 about (50, 0),

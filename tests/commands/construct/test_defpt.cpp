@@ -8,6 +8,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "store/attr.h"
+#include "store/cgeom.h"
+#include "store/memb.h"
 #include "store/sel.h"
 #include "tests/commands/construct/cmd_fixture.h"
 #include "tests/store/geom_elements.h"
@@ -92,6 +95,95 @@ TEST_F(DefiningPoints, EachTypeGivesItsPoints) {
         {"a curve: every span start and the end", curve, {{0, 0}, {2, 0}, {2, 2}}},
         {"a composite by corners: their centre", corners, {{2, 1}}},
         {"a view: its origin", view, {{7, 8}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Points got = Run({"!loc " + std::to_string(c.h.number) + " 0 0"});
+        std::vector<Stored> asStored;
+        for (const auto& p : got) asStored.push_back(Stored{0, 1, 1, p});
+        ExpectPoints(asStored, c.points, c.what);
+    }
+}
+
+// A member of an annotation: a line or an arc of the subtype, with the
+// terminator words 6 and 7.
+ElementHandle Member(int type, int subtype, const std::vector<float>& reals, int w6 = 0, int w7 = 0) {
+    const ElementHandle h = storeReals(type, subtype, reals);
+    std::int16_t a[kAttributeWords] = {};
+    std::int16_t len = 0;
+    MS_attr_GetAttributes(h, a, len);
+    a[6] = static_cast<std::int16_t>(w6);
+    a[7] = static_cast<std::int16_t>(w7);
+    MS_attr_PackDirectoryEntry(h, a);
+    return h;
+}
+
+ElementHandle Owner(int type, int subtype, const std::vector<ElementHandle>& members) {
+    std::uint16_t serial = 0;
+    ElementHandle h;
+    Status err = 9;
+    MS_elem_StoreEmptyElement(static_cast<std::int16_t>(type), static_cast<std::int16_t>(subtype),
+                              static_cast<std::int16_t>(2 * members.size()), serial, h, err);
+    EXPECT_EQ(err, 0);
+    MS_memb_SetMembers(h, static_cast<int>(members.size()), 0, members.data(), err);
+    EXPECT_EQ(err, 0);
+    return h;
+}
+
+// The annotations give the points of their members by kind; fills every
+// outline point; an elliptic curve its ends and centre; the placed kinds
+// their origin.
+TEST_F(DefiningPoints, AnnotationsFillsAndPlacedElements) {
+    const float pi = std::numbers::pi_v<float>;
+    // A dimension: its line (first end marked), a leader piece (second end
+    // marked), both extension lines (their starts), the note and an arc
+    // member marked at its start; a line member of another subtype gives
+    // nothing.
+    const ElementHandle dim = Owner(
+        3015, 1,
+        {Member(2, 1, LineThrough(0, 5, 10, 5), 1, 0), Member(2, 4, LineThrough(10, 5, 12, 8), 0, 1),
+         Member(2, 2, LineThrough(0, 0, 0, 6)), Member(2, 3, LineThrough(10, 0, 10, 6)),
+         storeReals(1000, 3, {1, 0, 5, 6, 1, 0, 0, 0, 0, 0}), Member(3, 6, {5, 5, 2, 0, pi / 2}, 1, 0),
+         Member(2, 12, LineThrough(30, 30, 40, 30), 1, 1)});
+    // A dimension of style 5 takes its line's start without the terminator.
+    const ElementHandle radius = Owner(3015, 5, {Member(2, 1, LineThrough(0, 0, 3, 4), 0, 0)});
+    // Labels: a leader's note and its marked lines (both ends), an unmarked
+    // line left out; a label of subtype 2 with a composite member's origin.
+    const ElementHandle leader = Owner(3018, 1,
+                                       {storeReals(1000, 0, {1, 0, 3, 4, 1, 0, 0, 0, 0, 0}),
+                                        Member(2, 0, LineThrough(20, 0, 20, 5), 0, 1),
+                                        Member(2, 0, LineThrough(25, 0, 25, 5), 0, 0)});
+    const ElementHandle tagged = Owner(3018, 2, {storeReals(2002, 3, {8, 9, 0, 0, 0})});
+    std::vector<float> fill = {wordBits(7, 2), 1, 2, 0.5f, 0, 0, 0, 0.25f, 0.75f};
+    for (float v : {wordBits(8, 1), wordBits(3, 1), 1.f, 5.f, 2.f, 6.f, 3.f, 8.f}) fill.push_back(v);
+    for (float v : {wordBits(6, 1), wordBits(2, 1), -1.f, 4.f, 7.f, -2.f}) fill.push_back(v);
+    const ElementHandle area = storeReals(2110, 0, fill);
+    const float ellipse[8] = {1, 2, 10, 0, 0, 10, 0, 2 * pi};
+    ElementHandle conic;
+    Status st = 9;
+    CON_geom_StoreCurve(ellipse, conic, st);
+    ASSERT_EQ(st, 0);
+    const ElementHandle note = storeReals(1000, 0, {1, 0, -3, 7, 1, 0, 0, 0, 0, 0});
+    const ElementHandle image = storeReals(2005, 0, {6, -6, 1, 0, 1});
+    const ElementHandle box = storeReals(2002, 4, {-7, 3, 0, 0, 0});
+    const ElementHandle joined = storeReals(2002, 7, LineThrough(2, 9, 6, 9));
+    MS_cont_CommitOrRollback(1);
+    struct Case {
+        const char* what;
+        ElementHandle h;
+        Points points;
+    };
+    const Case cases[] = {
+        {"a dimension's members", dim, {{0, 5}, {12, 8}, {0, 0}, {10, 0}, {5, 6}, {7, 5}}},
+        {"a radius dimension's line", radius, {{0, 0}}},
+        {"a leader label", leader, {{3, 4}, {20, 0}, {20, 5}}},
+        {"a label of a composite", tagged, {{8, 9}}},
+        {"an area fill: every outline point", area, {{1, 5}, {2, 6}, {3, 8}, {-1, 4}, {7, -2}}},
+        {"an elliptic curve: its closed end and its centre", conic, {{11, 2}, {1, 2}}},
+        {"a note: its position", note, {{-3, 7}}},
+        {"a raster image: its corner", image, {{6, -6}}},
+        {"a composite of subtype 4: its first point", box, {{-7, 3}}},
+        {"a composite line: its ends", joined, {{2, 9}, {6, 9}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

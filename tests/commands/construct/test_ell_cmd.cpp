@@ -90,14 +90,29 @@ TEST_F(EllipseRows, AScaledCopyAndAnInclinedCircle) {
     e = Ellipses();
     ASSERT_EQ(e.size(), 3u);
     EXPECT_NEAR(e[2][2], 10, 1e-4);
+    // No data: the factor as it stands, 1, a copy of the same size.
+    EXPECT_EQ(Run(CON_f4_Sub2, {loc, "!nd", "!cmd"}), 1);
+    e = Ellipses();
+    ASSERT_EQ(e.size(), 4u);
+    ExpectReals({static_cast<float>(e[3][0]), static_cast<float>(e[3][1]), static_cast<float>(e[3][2]),
+                 static_cast<float>(e[3][3])},
+                {0, 0, 4, 2}, "factor 1");
+    // A line y = 3 the copy touches: factor 1.5.
+    const ElementHandle touch = StoreCommitted(2, LineThrough(-10, 3, 10, 3));
+    EXPECT_EQ(Run(CON_f4_Sub2, {loc, "!loc " + Num(touch) + " 0 3", "!cmd"}), 1);
+    e = Ellipses();
+    ASSERT_EQ(e.size(), 5u);
+    ExpectReals({static_cast<float>(e[4][0]), static_cast<float>(e[4][1]), static_cast<float>(e[4][2]),
+                 static_cast<float>(e[4][3])},
+                {0, 0, 6, 3}, "touching y = 3", 1e-3f);
 
     // Second mode (no data at the centre switches it), inclination 90: a
     // circle of the size.
     EXPECT_EQ(Run(CON_ell_Inclined, {"!nd", Pick(20, 20), "5", "90", "0", "!cmd"}), 1);
     e = Ellipses();
-    ASSERT_EQ(e.size(), 4u);
-    ExpectReals({static_cast<float>(e[3][0]), static_cast<float>(e[3][1]), static_cast<float>(e[3][2]),
-                 static_cast<float>(e[3][3])},
+    ASSERT_EQ(e.size(), 6u);
+    ExpectReals({static_cast<float>(e[5][0]), static_cast<float>(e[5][1]), static_cast<float>(e[5][2]),
+                 static_cast<float>(e[5][3])},
                 {20, 20, 5, 5}, "a circle");
 }
 

@@ -191,6 +191,27 @@ TEST_F(RecordLines, KeywordsFieldsAndTerminators) {
     EXPECT_EQ(Written(), all);
 }
 
+// The keyword of each record kind and code, as the record lines take it.
+TEST(RecordKeywords, ByKindAndCode) {
+    const struct {
+        std::int16_t kind, code;
+        const char* word;  // nullptr: no record
+    } cases[] = {
+        {4, 28, "POSITION"}, {4, 2000, "POSITION"}, {0, 1, "POSITION"}, {4, 32, "NODATA"}, {4, 100, "COMMAND"},
+        {4, 511, "COMMAND"}, {2, 0, "TEXT"},        {4, 521, "TEXT"},   {3, 0, "KEYMACRO"}, {3, 7, "LOCATE"},
+        {9999, 0, "END"},    {4, 512, nullptr},     {4, 600, nullptr},  {5, 0, nullptr},    {0, 2, nullptr},
+    };
+    for (const auto& c : cases) {
+        const char* got = CON_rec_Keyword(c.kind, c.code);
+        if (c.word == nullptr) {
+            EXPECT_EQ(got, nullptr) << c.kind << "/" << c.code;
+        } else {
+            ASSERT_NE(got, nullptr) << c.kind << "/" << c.code;
+            EXPECT_STREQ(got, c.word) << c.kind << "/" << c.code;
+        }
+    }
+}
+
 TEST_F(RecordLines, LongTypedTextGoesOnInPieces) {
     // 650 characters and the end mark: two pieces of 300 with the
     // continuation mark, then 50.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -18,6 +19,7 @@
 #include "store/geom.h"
 #include "store/heap.h"
 #include "store/model.h"
+#include "store/ref.h"
 #include "store/tol.h"
 #include "store/elem.h"
 #include "tests/store/fixture.h"
@@ -622,3 +624,100 @@ TEST_F(ConstructElements, ClosedArcsWithTheRangeSetting) {
 
 }  // namespace
 
+
+// Every kind the mirror rewrites by its own rule, about the line y = x
+// (the placement turned by 45 degrees: (x, y) goes to (y, x), a direction
+// at angle a to pi/2 - a): every real of the result by value.
+TEST_F(ConstructElements, TheMirrorOfEachKindAboutTheDiagonal) {
+    const float c45 = static_cast<float>(std::cos(kPi / 4));
+    const float diagonal[5] = {0, 0, c45, c45, 1};
+    // A fill: kind word, centre (1, 2), pattern angle 2, loops of 3 and 2 points.
+    auto fill = [](std::uint16_t kind) {
+        std::vector<float> p = {wordBits(kind, 2), 1, 2, 0.5f, 0, 0, 2, 0.25f, 0.75f};
+        for (float v : {wordBits(8, 1), wordBits(3, 1), 1.f, 5.f, 2.f, 6.f, 3.f, 8.f}) p.push_back(v);
+        for (float v : {wordBits(6, 1), wordBits(2, 1), -1.f, 4.f, 7.f, -2.f}) p.push_back(v);
+        return p;
+    };
+    auto mirroredFill = [&](std::uint16_t kind, float angle) {
+        std::vector<float> p = {wordBits(kind, 2), 2, 1, 0.5f, 0, 0, angle, 0.25f, 0.75f};
+        for (float v : {wordBits(8, 1), wordBits(3, 1), 5.f, 1.f, 6.f, 2.f, 8.f, 3.f}) p.push_back(v);
+        for (float v : {wordBits(6, 1), wordBits(2, 1), 4.f, -1.f, -2.f, 7.f}) p.push_back(v);
+        return p;
+    };
+    // pi/2 - 2 is below 0: an undirected hatch line repeats every half turn,
+    // a directed pattern every turn.
+    const float hatch = static_cast<float>(kPi / 2 - 2 + kPi), directed = static_cast<float>(kPi / 2 - 2 + 2 * kPi);
+    struct Case {
+        const char* what;
+        int type, subtype;
+        std::vector<float> in, out;
+    };
+    const Case cases[] = {
+        {"a polyline: every point", 21, 0, {3, 1, 2, 3, 5, 6, -1}, {3, 2, 1, 5, 3, -1, 6}},
+        {"a point chain curve: the points after its header", 15, 3, {1, 0, 2, 1, 1, 2, 3, 5},
+         {1, 0, 2, 1, 2, 1, 5, 3}},
+        {"a fill of hatch lines, kind 5", 2110, 0, fill(5), mirroredFill(5, hatch)},
+        {"kind 7", 2110, 0, fill(7), mirroredFill(7, hatch)},
+        {"kind 8", 2110, 0, fill(8), mirroredFill(8, hatch)},
+        {"kind 14", 2110, 0, fill(14), mirroredFill(14, hatch)},
+        {"kind 15", 2110, 0, fill(15), mirroredFill(15, hatch)},
+        {"kind 16", 2110, 0, fill(16), mirroredFill(16, hatch)},
+        {"a fill of another pattern, kind 1", 2110, 0, fill(1), mirroredFill(1, directed)},
+        {"kind 6", 2110, 0, fill(6), mirroredFill(6, directed)},
+        {"kind 9", 2110, 0, fill(9), mirroredFill(9, directed)},
+        {"a length value record: its point", 3009, 0, {10, 0, 1, 7, 9}, {10, 0, 7, 1, 9}},
+        {"a radius value record", 3009, 25, {10, 0, 1, 7, 9}, {10, 0, 7, 1, 9}},
+        {"an angle value record: the range turned about", 3009, 7, {1, 0, 2, 3},
+         {1, 0, static_cast<float>(kPi / 2 - 3 + 2 * kPi), static_cast<float>(kPi / 2 - 2 + 2 * kPi)}},
+        {"an angle value record inside one turn", 3009, 8, {1, 0, 0.25f, 1},
+         {1, 0, static_cast<float>(kPi / 2 - 1), static_cast<float>(kPi / 2 - 0.25)}},
+        {"a curve dimension's value record: real 6 negated", 3009, 12, {1, 0, 1, 2, 3, 4, 0.5f},
+         {1, 0, 1, 2, 3, 4, -0.5f}},
+        {"a value record of another style is kept", 3009, 9, {1, 0, 2, 3}, {1, 0, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ElementHandle h = storeReals(c.type, c.subtype, c.in);
+        ElementHandle result;
+        Status st = 9;
+        CON_geom_MirrorElement(0, diagonal, h, result, st);
+        EXPECT_EQ(st, 0);
+        EXPECT_EQ(result.number, h.number) << "in place";
+        const std::vector<float> got = Payload(h);
+        ASSERT_EQ(got.size(), c.out.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            // The words of a fill (its kind and the loop headers) by their bits.
+            if (c.type == 2110 && (i == 0 || i == 9 || i == 10 || i == 17 || i == 18))
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(got[i]), std::bit_cast<std::uint32_t>(c.out[i])) << i;
+            else
+                EXPECT_NEAR(got[i], c.out[i], 2e-5) << i;
+        }
+    }
+}
+
+// Mode 1 mirrors a copy and leaves the element; the copy takes the
+// element's link list. A negative mode mirrors in place as mode + 2.
+TEST_F(ConstructElements, AMirroredCopyKeepsTheElementAndTakesItsLinks) {
+    const float xAxis[5] = {0, 0, 1, 0, 1};
+    const ElementHandle poly = storeReals(21, 0, {2, 1, 2, 3, 4});
+    const ElementHandle prop = storeReals(3008, 0, {0, 0});
+    Status st = 9;
+    MS_ref_AddLinks(poly, 1, 0, &prop, st);
+    ASSERT_EQ(st, 0);
+    ElementHandle copy;
+    CON_geom_MirrorElement(1, xAxis, poly, copy, st);
+    ASSERT_EQ(st, 0);
+    EXPECT_NE(copy.number, poly.number);
+    EXPECT_EQ(Payload(poly), (std::vector<float>{2, 1, 2, 3, 4}));
+    EXPECT_EQ(Payload(copy), (std::vector<float>{2, 1, -2, 3, -4}));
+    ASSERT_EQ(MS_ref_CountLinkList(copy), 1);
+    ElementHandle link[1];
+    MS_ref_ReadLinkList(copy, 1, 0, link);
+    EXPECT_EQ(link[0].number, prop.number);
+
+    ElementHandle same;
+    CON_geom_MirrorElement(-2, xAxis, poly, same, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(same.number, poly.number);
+    EXPECT_EQ(Payload(poly), (std::vector<float>{2, 1, -2, 3, -4}));
+}

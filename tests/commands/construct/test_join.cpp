@@ -4,6 +4,7 @@
 #include "tests/commands/construct/cmd_fixture.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "commands/construct/input.h"
 #include "commands/construct/join.h"
@@ -18,7 +19,14 @@ namespace pl = ms::payload;
 
 namespace {
 
-class Joins : public CommandTest {};
+class Joins : public CommandTest {
+protected:
+    // A played-back recording left open would answer the next test's waits.
+    void TearDown() override {
+        SES_macro_Reset();
+        CommandTest::TearDown();
+    }
+};
 
 TEST_F(Joins, WhetherTwoElementsMeet) {
     const double above = 2 * kJoinParallelAngle, below = kJoinParallelAngle / 2;
@@ -126,6 +134,67 @@ TEST_F(Joins, EndsMovedToTheCrossingNearestTheJoint) {
     ASSERT_NE(made.number, 0);
     EXPECT_EQ(pl::all(made), v);
     EXPECT_EQ(pl::all(lone), before);
+}
+
+// Lines away from the origin and slanted, joined at either end: both end
+// up at their crossing, every coordinate of both ends checked.
+TEST_F(Joins, SlantedLinesJoinedAtTheirCrossing) {
+    const auto ends = [](const std::vector<float>& v) {
+        return std::vector<float>{v[2] * v[0] + v[3] * v[1], v[2] * v[1] - v[3] * v[0], v[2] * v[0] + v[4] * v[1],
+                                  v[2] * v[1] - v[4] * v[0]};
+    };
+    const auto expectEnds = [&](const std::vector<float>& v, std::vector<float> want, const char* what) {
+        const std::vector<float> e = ends(v);
+        if (std::hypot(e[0] - want[0], e[1] - want[1]) > 1e-3f) std::swap(want[0], want[2]), std::swap(want[1], want[3]);
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(e[i], want[i], 1e-4) << what << " " << i;
+    };
+    struct Case {
+        const char* what;
+        float a[4];      // the element from (a0, a1) to (a2, a3)
+        float joint[2];  // one of its ends
+        float b[4];      // the other record from its start to its end
+        std::int16_t endCode;
+        float want[4], wantOther[4];
+    } cases[] = {
+        // y = x + 2 meets y = 5 at (3, 5).
+        {"the element's end, the other's end", {0, 2, 2, 4}, {2, 4}, {10, 5, 6, 5}, 4, {0, 2, 3, 5}, {10, 5, 3, 5}},
+        {"the element's start, the other's start", {2, 4, 0, 2}, {2, 4}, {6, 5, 10, 5}, 3, {0, 2, 3, 5}, {3, 5, 10, 5}},
+        // y = 7 - x meets x = 6 at (6, 1), cut back from (1, 6) - (5, 2).
+        {"cut back past the crossing", {1, 6, 5, 2}, {5, 2}, {6, -4, 6, 2}, 4, {1, 6, 6, 1}, {6, -4, 6, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ElementHandle line = StoreCommitted(2, LineThrough(c.a[0], c.a[1], c.a[2], c.a[3]));
+        const std::vector<float> o = LineThrough(c.b[0], c.b[1], c.b[2], c.b[3]);
+        float other[5];
+        std::copy(o.begin(), o.end(), other);
+        const float start[2] = {c.endCode == 3 ? c.joint[0] : c.b[0], c.endCode == 3 ? c.joint[1] : c.b[1]};
+        const float end[2] = {c.endCode == 4 ? c.joint[0] : c.b[2], c.endCode == 4 ? c.joint[1] : c.b[3]};
+        ElementHandle made;
+        ASSERT_EQ(CON_join_ToIntersection(line, made, c.joint, other, start, end, 2, c.endCode, 0), 0);
+        expectEnds(pl::all(line), {c.want[0], c.want[1], c.want[2], c.want[3]}, "the element");
+        ASSERT_NE(made.number, 0);
+        expectEnds(pl::all(made), {c.wantOther[0], c.wantOther[1], c.wantOther[2], c.wantOther[3]}, "the other");
+    }
+    // An arc about (10, 3) of radius 5 from (10, 8) round to its end at 225
+    // degrees, joined there to the line y = 0 that ends at it: both meet at
+    // (6, 0), the crossing nearer the joint (the other is (14, 0)).
+    const double a1 = 1.25 * std::numbers::pi;
+    const ElementHandle arc = StoreCommitted(3, {10, 3, 5, static_cast<float>(std::numbers::pi / 2), static_cast<float>(a1)});
+    const float joint[2] = {static_cast<float>(10 + 5 * std::cos(a1)), static_cast<float>(3 + 5 * std::sin(a1))};
+    const std::vector<float> o = LineThrough(20, 0, 16, 0);
+    float other[5];
+    std::copy(o.begin(), o.end(), other);
+    const float start[2] = {20, 0};
+    ElementHandle made;
+    ASSERT_EQ(CON_join_ToIntersection(arc, made, joint, other, start, joint, 2, 4, 0), 0);
+    const std::vector<float> a = pl::all(arc);
+    ExpectReals({a[0], a[1], a[2]}, {10, 3, 5}, "the arc's circle");
+    ExpectReals({a[0] + a[2] * std::cos(a[3]), a[1] + a[2] * std::sin(a[3]), a[0] + a[2] * std::cos(a[4]),
+                 a[1] + a[2] * std::sin(a[4])},
+                {10, 8, 6, 0}, "the arc's ends", 1e-3f);
+    ASSERT_NE(made.number, 0);
+    expectEnds(pl::all(made), {6, 0, 20, 0}, "the line");
 }
 
 // The side decisions recorded (one negated, one kept, then a text) are

@@ -3,12 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
+#include <vector>
 
 #include "commands/construct/linehelp.h"
+#include "store/cgeom.h"
 #include "store/tol.h"
+#include "tests/store/fixture.h"
+#include "tests/store/geom_elements.h"
 #include "tests/support/scoped_value.h"
 
 namespace {
+
+constexpr double kPi = std::numbers::pi;
 
 TEST(LineHelp, TangentsOfTwoCirclesFollowTheHints) {
     for (const float u : {1.0f, 25.4f, 1000.0f}) {
@@ -103,3 +110,85 @@ TEST(LineHelp, ThirdsAndEndPoints) {
 }
 
 }  // namespace
+
+// Tangents between two stored elements of every pairing of points, circles
+// and curves (a circle of radius 3 stored as a curve as well): each line
+// is checked against its own geometry: it passes through a point, lies at
+// a circle's radius from its centre, and touches on the hints' side.
+class TangentElements : public StoreTest {};
+
+TEST_F(TangentElements, EveryPairingOfPointsCirclesAndCurves) {
+    const ElementHandle p1 = storeReals(1, 0, {0, 5}), p2 = storeReals(1, 0, {4, 8});
+    const ElementHandle circle = storeReals(3, 0, {0, 0, 3, 0, static_cast<float>(2 * kPi)});
+    const ElementHandle far = storeReals(3, 0, {10, 0, 3, 0, static_cast<float>(2 * kPi)});
+    const ElementHandle note = storeReals(1000, 0, {1, 0, 5, 5, 1, 0, 0, 0, 0, 0});
+    auto curve = [](float cx, float cy) {
+        const float def[8] = {cx, cy, 3, 0, 0, 3, 0, static_cast<float>(2 * kPi)};
+        ElementHandle h;
+        Status st = 9;
+        CON_geom_StoreCurve(def, h, st);
+        EXPECT_EQ(st, 0);
+        return h;
+    };
+    const ElementHandle c0 = curve(0, 0), c10 = curve(10, 0);
+    // Distance of a point from the line, signed by its normal.
+    auto side = [](const float* l, float x, float y) { return l[0] * x + l[1] * y - l[2]; };
+    struct Case {
+        const char* what;
+        ElementHandle a, b;
+        float h1[2], h2[2];
+        // Points the line passes through; centres {x, y, r} it touches, on
+        // the side the number gives (+1 or -1 for the two centres alike, 0
+        // for opposite sides).
+        std::vector<std::vector<float>> through, touches;
+        int sameSide;
+        float tol;
+    };
+    const float tx = 2.4f, ty = 1.8f;  // where the tangents from (0, 5) touch the circle of radius 3
+    const Case cases[] = {
+        {"two points", p1, p2, {0, 5}, {4, 8}, {{0, 5}, {4, 8}}, {}, 1, 1e-4f},
+        {"a point and a circle", p1, circle, {0, 5}, {tx, ty}, {{0, 5}, {tx, ty}}, {{0, 0, 3}}, 1, 1e-4f},
+        {"a circle and a point: the same line", circle, p1, {-tx, ty}, {0, 5}, {{0, 5}, {-tx, ty}}, {{0, 0, 3}}, 1,
+         1e-4f},
+        {"two circles, both hints above: the outer tangent", circle, far, {0, 3}, {10, 3}, {{0, 3}, {10, 3}},
+         {{0, 0, 3}, {10, 0, 3}}, 1, 1e-4f},
+        {"two circles, hints on opposite sides: an inner tangent", circle, far, {0, 3}, {10, -3}, {},
+         {{0, 0, 3}, {10, 0, 3}}, 0, 1e-4f},
+        {"a point and a curve", p1, c0, {0, 5}, {tx, ty}, {{0, 5}, {tx, ty}}, {{0, 0, 3}}, 1, 2e-3f},
+        {"a circle and a curve", circle, c10, {0, -3}, {10, -3}, {{0, -3}, {10, -3}}, {{0, 0, 3}, {10, 0, 3}}, 1,
+         2e-3f},
+        {"a curve and a circle", c10, circle, {10, -3}, {0, -3}, {{0, -3}, {10, -3}}, {{0, 0, 3}, {10, 0, 3}}, 1,
+         2e-3f},
+        {"two curves", c0, c10, {0, 3}, {10, 3}, {{0, 3}, {10, 3}}, {{0, 0, 3}, {10, 0, 3}}, 1, 2e-3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        float line[5] = {};
+        Status st = 9;
+        CON_line_TangentTwoElements(c.a, c.b, c.h1, c.h2, line, st);
+        ASSERT_EQ(st, 0);
+        EXPECT_NEAR(std::hypot(line[0], line[1]), 1, 1e-5) << "a unit normal";
+        for (const auto& p : c.through) EXPECT_NEAR(side(line, p[0], p[1]), 0, c.tol) << p[0] << " " << p[1];
+        std::vector<float> sides;
+        for (const auto& t : c.touches) {
+            const float d = side(line, t[0], t[1]);
+            EXPECT_NEAR(std::fabs(d), t[2], c.tol) << "touches the circle at " << t[0];
+            sides.push_back(d);
+        }
+        if (sides.size() == 2) {
+            EXPECT_EQ(sides[0] * sides[1] > 0, c.sameSide != 0);
+        }
+    }
+    float line[5] = {};
+    Status st = 9;
+    const float h[2] = {0, 5};
+    CON_line_TangentTwoElements(p1, p1, h, h, line, st);
+    EXPECT_EQ(st, 1) << "the same element twice";
+    CON_line_TangentTwoElements(note, circle, h, h, line, st);
+    EXPECT_EQ(st, 2) << "a note";
+    CON_line_TangentTwoElements(circle, note, h, h, line, st);
+    EXPECT_EQ(st, 2);
+    const ElementHandle inner = storeReals(3, 0, {0, 0, 1, 0, static_cast<float>(2 * kPi)});
+    CON_line_TangentTwoElements(inner, circle, h, h, line, st);
+    EXPECT_EQ(st, 1) << "a circle inside the other";
+}

@@ -16,6 +16,7 @@
 #include "store/curve.h"
 #include "store/elem.h"
 #include "store/memb.h"
+#include "store/sec.h"
 #include "tests/display/fixture.h"
 #include "tests/store/geom_elements.h"
 
@@ -100,6 +101,32 @@ TEST_F(Mirrors, ArcsKeepRadiusAndSpanAndExchangeTheirEndAttributes) {
     const std::vector<float> c = Reals(circle);
     ExpectReals(c, {0, -3, 1}, "centre and radius");
     EXPECT_NEAR(c[4] - c[3], 2 * kPi, 1e-5);
+}
+
+// A mirrored copy of a line or an arc takes the element's explicit value
+// (attribute codes above 200) and its explicit size with it.
+TEST_F(Mirrors, ACopyTakesTheExplicitValueAndSize) {
+    for (const std::vector<float>& shape :
+         {std::vector<float>{0, 1, 1, 0, 2}, std::vector<float>{1, 0, 2, 0, static_cast<float>(kPi / 2)}}) {
+        const int type = shape[0] == 0 ? 2 : 3;
+        SCOPED_TRACE(type);
+        const ElementHandle h = storeReals(type, 0, shape);
+        ASSERT_EQ(MS_elem_SetSecondaryValue(h, 205, 7.5f), 0);
+        ASSERT_EQ(MS_elem_SetSizeValue(h, 100, 2.5f, 0), 0);
+        ElementHandle copy;
+        Status st = 9;
+        CON_mir_SimpleElement(1, kXAxis, h, copy, st);
+        ASSERT_EQ(st, 0);
+        ASSERT_NE(copy.number, h.number);
+        std::int16_t code = 0, size = 0, index = 0, entry = 0;
+        float value = 0, sizeValue = 0;
+        EXPECT_EQ(MS_attr_GetExplicitValue(copy, code, value), 0);
+        EXPECT_EQ(code, 205);
+        EXPECT_EQ(value, 7.5f);
+        MS_elem_GetSizeValue(copy, size, index, entry, sizeValue);
+        EXPECT_EQ(size, 100);
+        EXPECT_EQ(sizeValue, 2.5f);
+    }
 }
 
 TEST_F(Mirrors, PointsPlacedElementsAndMovedShapes) {

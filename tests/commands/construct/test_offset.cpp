@@ -114,6 +114,42 @@ void ExpectNear(const std::vector<float>& got, const std::vector<float>& want, c
     for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], eps) << what << " real " << i;
 }
 
+// The copy of each kind takes the source's type, subtype and attribute
+// words 3 to 7 (each set to a value of its own here); an offset curve
+// takes subtype 2.
+TEST_F(Offset, CopiesTakeTheSourcesAttributeWords) {
+    std::vector<float> curve = curvePayload({{0, 0, 2, 0, 2, 0, 2, 0}});
+    curve.push_back(0);
+    struct Case {
+        const char* what;
+        ElementHandle h;
+        std::int16_t subtype;
+    };
+    const Case cases[] = {
+        {"a line", storeReals(etype::line, 3, {0, 1, 0, 0, 10}), 3},
+        {"an arc", storeReals(etype::circle, 2, {0, 0, 5, 0, 1}), 2},
+        {"a note", storeReals(etype::note, 1, {1, wordBits(0), 1, 2, 1, 0, 0, 0, 0, 0}), 1},
+        {"a polyline", storeReals(21, 0, polylinePayload({0, 0, 10, 0, 10, 10})), 0},
+        {"a point curve", storeReals(etype::conic, 3, {1, 0, 2, 1, 0, 0, 10, 0, 10, 10}), 3},
+        {"a curve: its offset curve", storeReals(etype::conic, 0, curve), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::int16_t a[kAttributeWords] = {}, len = 0;
+        MS_attr_GetAttributes(c.h, a, len);
+        for (int w = 3; w <= 7; ++w) a[w] = static_cast<std::int16_t>(8 + w);
+        MS_attr_PackDirectoryEntry(c.h, a);
+        const Result r = Offset1(c.h, kOffsetGiven, 1, {1, 1}, {1, 1});
+        ASSERT_EQ(r.status, 0);
+        std::int16_t got[kAttributeWords] = {};
+        MS_attr_GetAttributes(r.copy, got, len);
+        EXPECT_EQ(got[0], a[0]) << "type";
+        EXPECT_EQ(got[1], c.subtype) << "subtype";
+        EXPECT_EQ(got[2], 1) << "visible";
+        for (int w = 3; w <= 7; ++w) EXPECT_EQ(got[w], 8 + w) << "word " << w;
+    }
+}
+
 TEST_F(Offset, LinesCirclesNotesAndPointsByMode) {
     const ElementHandle line = storeReals(etype::line, 0, {0, 1, 0, 0, 10});
     const ElementHandle circle = storeReals(etype::circle, 0, {0, 0, 10, 0, 2 * kPi});
@@ -374,6 +410,17 @@ TEST_F(Offset, LabelledLinesMoveAsOne) {
 TEST_F(Offset, TheCarrierLineSwapsInAndOut) {
     const ElementHandle lab = Labelled(2, 0, 4, 6, 10);
     const std::vector<ElementHandle> m = Members(lab);
+    // The carrier takes the start piece's attribute words 3, 4, 6 and 7 and
+    // the labelled line's colour (word 5), each set to a value of its own.
+    {
+        std::int16_t a[kAttributeWords] = {}, len = 0;
+        MS_attr_GetAttributes(m[0], a, len);
+        for (int w = 3; w <= 7; ++w) a[w] = static_cast<std::int16_t>(30 + w);
+        MS_attr_PackDirectoryEntry(m[0], a);
+        MS_attr_GetAttributes(lab, a, len);
+        a[5] = 44;
+        MS_attr_PackDirectoryEntry(lab, a);
+    }
     struct Case {
         const char* what;
         float t0, t1;
@@ -386,6 +433,7 @@ TEST_F(Offset, TheCarrierLineSwapsInAndOut) {
         {"both move", -1, 11, 0, -1, 11},
         {"an end piece left too short is refused", -1, 6.0005f, 1, -1, 11},
     };
+    float outer[2] = {0, 10};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ElementHandle h = lab, aux;
@@ -396,9 +444,15 @@ TEST_F(Offset, TheCarrierLineSwapsInAndOut) {
         EXPECT_EQ(aux, lab);
         EXPECT_EQ(type[0], etype::line);
         EXPECT_EQ(flag, 1);
-        const std::vector<float> carrier = Reals(h);
-        ASSERT_EQ(carrier.size(), 5u);
-        EXPECT_FLOAT_EQ(carrier[2], 2);
+        // From the outer end of the start piece to that of the end piece,
+        // as the case before left them.
+        ExpectNear(Reals(h), {0, 1, 2, outer[0], outer[1]}, "the carrier", 0);
+        std::int16_t a[kAttributeWords] = {}, len = 0;
+        MS_attr_GetAttributes(h, a, len);
+        EXPECT_EQ(a[0], etype::line);
+        EXPECT_EQ(a[1], 0);
+        for (const int w : {3, 4, 6, 7}) EXPECT_EQ(a[w], 30 + w) << "attribute word " << w;
+        EXPECT_EQ(a[5], 44) << "the colour";
         const float ends[2] = {c.t0, c.t1};
         MS_elem_WriteData(h, 2, 3, ends);
         const ElementHandle line = h;
@@ -408,6 +462,7 @@ TEST_F(Offset, TheCarrierLineSwapsInAndOut) {
         EXPECT_FLOAT_EQ(Reals(m[1])[4], c.end);
         EXPECT_FLOAT_EQ(Reals(m[0])[4], 4) << "the inner ends stay";
         EXPECT_FLOAT_EQ(Reals(m[1])[3], 6);
+        outer[0] = c.start, outer[1] = c.end;
         if (st == 0) {
             EXPECT_EQ(h, lab);
             EXPECT_EQ(flag, 0);

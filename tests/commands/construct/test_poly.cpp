@@ -288,6 +288,84 @@ TEST_F(Polyline, APolylineOfAnotherModelIsWorkedOnThereUntilTheEnd) {
     EXPECT_EQ(MS_model_GetWorkRow(), mainRow) << "the work model is back";
 }
 
+// The tail's marker picked while the section is redrawn joins the tail at
+// once and the pick state follows: the joined polyline (five points) can
+// be picked there and drawn on from its end.
+TEST_F(Polyline, TheTailsMarkerJoinsTheSectionAtOnce) {
+    const ElementHandle p = Store({0, 0, 1, 0, 2, 0, 3, 0});
+    const std::size_t from = Echoed().size();
+    EXPECT_EQ(Run(2, 2, {"!loc " + Num(p) + " 1 0", "!at 2002 5 1 0", "!at 2002 5 2 0", "!pick 1.5 1",
+                         "!at 2002 5 2 0", "!at 21 0 5 0", "!pick 3 0.5", "!pick 4 1", "!cmd"}),
+              EV_COMMAND);
+    const auto polys = Elements({21});
+    ASSERT_EQ(polys.size(), 1u);
+    EXPECT_EQ(polys[0].reals, (std::vector<float>{6, 0, 0, 1, 0, 1.5f, 1, 2, 0, 3, 0, 4, 1}));
+    EXPECT_TRUE(Elements({1, 2002}).empty());
+    ExpectInOrder(FieldLines(from),
+                  {"Pick the polyline", "Pick the first vertex", "Pick the second vertex", "Next point",
+                   "Pick the polyline", "Pick the first vertex", "Next point"});
+}
+
+// The second point in snap mode: a located line is passed over, a picked
+// point is taken and a new polyline may start there (message 6); no data
+// goes on with this one from the picked point.
+TEST_F(Polyline, APickedSecondPointInSnapModeOffersANewPolyline) {
+    const ElementHandle line = StoreCommitted(2, LineThrough(-5, 5, 5, 5));
+    const ElementHandle pt = StoreCommitted(1, {2, 3});
+    const std::size_t from = Echoed().size();
+    EXPECT_EQ(Run(1, 1, {"1,1", "!pick 0.2 -0.3", "!loc " + Num(line) + " 1 5", "!loc " + Num(pt) + " 2 3", "!nd",
+                         "!pick 3.8 3.3", "!cmd"}),
+              EV_COMMAND);
+    const auto polys = Elements({21});
+    ASSERT_EQ(polys.size(), 1u);
+    EXPECT_EQ(polys[0].reals, (std::vector<float>{3, 0, 0, 2, 3, 4, 3}));
+    ExpectInOrder(FieldLines(from), {"Steps of the grid", "Steps read", "First point: indicate", "Position indicated",
+                                     "Second point:", "Second point:", "First point of a new polyline",
+                                     "Next point:"});
+}
+
+// On the model's irregular grid (x steps 1, 2 from the origin: lines at 0,
+// 1, 3, 4, 6; y steps 2: lines at 0, 2, 4) the steps are not asked,
+// positions go to the nearest node and a whole offset counts grid lines.
+TEST_F(Polyline, AnIrregularGridsNodesAndLines) {
+    Queue({"!fk 7 4", "!fk 6 2", "0,0", "1,2", "2", "!nd", "!nd", "!fk 9 1", "!cmd"});
+    std::int16_t status = 0;
+    CON_cmd_F1PointLine(status);
+    CON_poly_Reset();
+    std::int16_t st = 0;
+    SES_msg_SelectSection(3, st);
+    const std::size_t from = Echoed().size();
+    EXPECT_EQ(Run(1, 1, {"!pick 0.2 0.1", "!pick 2.6 0.9", "1,1", "!cmd"}), EV_COMMAND);
+    EXPECT_EQ(CONPOLY.gridKind, 1);
+    const auto polys = Elements({21});
+    ASSERT_EQ(polys.size(), 1u);
+    ExpectReals(polys[0].reals, {2, 0, 0, 4, 2}, "nodes (0, 0) and (3, 0), then one line on in both");
+    const std::vector<std::string> shown = FieldLines(from);
+    ExpectInOrder(shown, {"First point", "Second point", "Next point", "Offset"});
+    for (const auto& l : shown) EXPECT_EQ(l.find("Steps of the grid"), std::string::npos);
+}
+
+// The display switch during a wait: the other menu is shown and drawing
+// goes on. From menu 1 only the command's working polylines are drawn, not
+// the line beside them.
+TEST_F(Polyline, TheDisplaySwitchDuringAWaitShowsOnlyWorkingPolylines) {
+    const ElementHandle working = Store({0, 5, 5, 5});
+    const ElementHandle line = StoreCommitted(2, LineThrough(0, 9, 5, 9));
+    CONPOLY.menu = 1;
+    EXPECT_EQ(Run(2, 1, {"!pick 0 0", "!fk 1 6", "!pick 1 1", "!cmd"}), EV_COMMAND);
+    EXPECT_EQ(CONPOLY.menu, 2);
+    EXPECT_EQ(MSGLINE.shownNumber[0], 2) << "menu 2 on the first line";
+    EXPECT_FALSE(primitivesOf(working).empty());
+    EXPECT_TRUE(primitivesOf(line).empty());
+    std::vector<float> drawn;
+    for (const auto& s : Elements({21}))
+        if (s.number != working.number) drawn = s.reals;
+    EXPECT_EQ(drawn, (std::vector<float>{2, 0, 0, 1, 1}));
+    CON_poly_ToggleDisplay();
+    EXPECT_EQ(CONPOLY.menu, 1);
+    EXPECT_FALSE(primitivesOf(line).empty()) << "the whole container again";
+}
+
 TEST_F(Polyline, TheDisplaySwitchSwapsTheMenus) {
     Store({0, 0, 1, 1});
     CONPOLY.menu = 1;

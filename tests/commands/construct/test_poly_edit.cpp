@@ -5,6 +5,9 @@
 #include "tests/commands/construct/cmd_fixture.h"
 
 #include "commands/construct/poly.h"
+#include "store/attr.h"
+#include "store/elem.h"
+#include "store/sec.h"
 
 using namespace contest;
 
@@ -49,6 +52,77 @@ protected:
         return "!loc " + Num(h) + " " + std::to_string(x) + " " + std::to_string(y);
     }
 };
+
+// A polyline made from an element takes its line style, width and colour
+// (words 3, 4 and 5) and keeps its own words 6 and 7; an explicit value
+// (a style word of 201 or more) and an explicit size (width code 100) come
+// over as values of the target's own.
+TEST_F(PolylineEdit, CopiedAttributesStylesValuesAndSizes) {
+    struct Case {
+        const char* what;
+        std::int16_t style, width, colour;
+        float value, size;  // 0: none
+    } cases[] = {
+        {"style, width and colour", 4, 2, 9, 0, 0},
+        {"an explicit value", 205, 3, 6, 7.5f, 0},
+        {"an explicit size", 2, 100, 11, 0, 2.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ElementHandle source = StoreCommitted(2, LineThrough(0, 0, 4, 0));
+        std::int16_t a[kAttributeWords] = {}, len = 0;
+        MS_attr_GetAttributes(source, a, len);
+        a[3] = c.value != 0 ? 0 : c.style, a[4] = c.size != 0 ? 0 : c.width, a[5] = c.colour;
+        MS_attr_PackDirectoryEntry(source, a);
+        if (c.value != 0) {
+            ASSERT_EQ(MS_elem_SetSecondaryValue(source, c.style, c.value), 0);
+        }
+        if (c.size != 0) {
+            ASSERT_EQ(MS_elem_SetSizeValue(source, 100, c.size, 0), 0);
+        }
+        const ElementHandle target = Poly({0, 0, 4, 0});
+        MS_attr_GetAttributes(target, a, len);
+        a[6] = 12, a[7] = 13;
+        MS_attr_PackDirectoryEntry(target, a);
+        CON_poly_CopyAttributes(source, target);
+        std::int16_t t[kAttributeWords] = {};
+        MS_attr_GetAttributes(target, t, len);
+        EXPECT_EQ(t[0], 21);
+        EXPECT_EQ(t[3], c.style) << "style";
+        EXPECT_EQ(t[4], c.width) << "width";
+        EXPECT_EQ(t[5], c.colour) << "colour";
+        EXPECT_EQ(t[6], 12) << "its own word 6";
+        EXPECT_EQ(t[7], 13) << "its own word 7";
+        std::int16_t code = 0, index = 0, entry = 0;
+        float value = 0;
+        EXPECT_EQ(MS_attr_GetExplicitValue(target, code, value), 0);
+        EXPECT_EQ(code, c.style);
+        EXPECT_EQ(value, c.value) << "the explicit value (0 for a plain style)";
+        if (c.size != 0) {
+            ASSERT_EQ(MS_elem_GetSizeValue(target, code, index, entry, value), 0);
+            EXPECT_EQ(code, 100);
+            EXPECT_EQ(value, c.size);
+        }
+    }
+}
+
+// The mode menu (menu 3) answers while a worker waits: row 1 snaps, row 2
+// is free, the row lit; the worker waits on.
+TEST_F(PolylineEdit, TheModeMenuWhileAWorkerWaits) {
+    const struct {
+        std::vector<std::string> keys;
+        std::int16_t mode;
+    } cases[] = {{{"!fk 3 1"}, 1}, {{"!fk 3 1", "!fk 3 2"}, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        CONPOLY.mode = 0;
+        std::vector<std::string> events = c.keys;
+        events.push_back("!cmd");
+        EXPECT_EQ(Run(CON_poly_MoveSegment, events), EV_COMMAND);
+        EXPECT_EQ(CONPOLY.mode, c.mode);
+        EXPECT_EQ(CONPOLY.menu3Row, c.mode);
+    }
+}
 
 TEST_F(PolylineEdit, JoinAtTheNearestEnds) {
     struct Case {

@@ -38,6 +38,11 @@ TEST_F(PointsAlong, StretchesBetweenTwoPicks) {
     const ElementHandle open = storeReals(21, 0, polylinePayload({0, 0, 4, 0, 4, 4}));
     const ElementHandle curve =
         storeReals(15, 0, curvePayload({{0, 0, 2, 0, 2, 0, 2, 0}, {2, 0, 0, 2, 0, 2, 2, 2}}));
+    // The square of side 4 as a closed curve of four straight spans.
+    const ElementHandle loop = storeReals(
+        15, 0,
+        curvePayload({{0, 0, 4, 0, 4, 0, 4, 0}, {4, 0, 0, 4, 0, 4, 4, 4}, {4, 4, -4, 0, -4, 0, 0, 4},
+                      {0, 4, 0, -4, 0, -4, 0, 0}}));
     const float r2 = std::sqrt(2.0f);
     struct Case {
         const char* what;
@@ -59,6 +64,12 @@ TEST_F(PointsAlong, StretchesBetweenTwoPicks) {
         {"a closed polyline the short way round its start", square, 21, {1, 0}, {0, 1}, {0, 0.5f}, 2, 1, -1, 1, 1},
         {"a curve over both spans", curve, 15, {0, 0}, {2, 2}, {2, 1}, 4, 0, 1, 0, 1},
         {"a curve backwards from the second span", curve, 15, {2, 1}, {1, 0}, {0, 0}, 2, 0.5f, -1, 0, 2},
+        {"a closed curve forwards through a point between", loop, 15, {1, 0}, {0, 1}, {3, 0}, 14, 0.25f, 1, 1, 1},
+        {"a closed curve the short way back round its start", loop, 15, {1, 0}, {0, 1}, {0, 0.5f}, 2, 0.25f, -1, 1,
+         1},
+        {"a closed curve from its last span forwards over the start", loop, 15, {0, 2}, {2, 0}, {0, 0.5f}, 4, 0.5f,
+         1, 1, 4},
+        {"a closed curve from its last span back", loop, 15, {0, 2}, {2, 0}, {4, 2}, 12, 0.5f, -1, 1, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -26,15 +26,6 @@ protected:
         MS_cont_FindByName(1, n, h, st);
         return st == 0 ? h : ElementHandle{};
     }
-    static std::vector<float> PlacementOf(const ElementHandle& c) {
-        ElementHandle v;
-        MS_cont_GetViewElement(c, v);
-        std::vector<float> r(5);
-        std::uint32_t raw[5] = {};
-        MS_elem_ReadData(v, 5, 0, raw);
-        std::memcpy(r.data(), raw, sizeof raw);
-        return r;
-    }
     static void ExpectFrame(const ElementHandle& c, const Frame& want, const std::string& what) {
         const Frame got = MatrixOf(c);
         for (int i = 0; i < 12; ++i) EXPECT_NEAR(got[i], want[i], 1e-5f) << what << " real " << i;
@@ -161,21 +152,39 @@ TEST_F(ViewFromLines, ThreePointsOrTwoLinesGiveTheFrame) {
     ASSERT_NE(p3.number, 0);
     const Frame a = MatrixOf(p3);
     for (int i = 0; i < 12; ++i) EXPECT_NEAR(a[i], kTop[i], 1e-5f) << i;
+    ExpectReals(PlacementOf(p3), {200, 0, 1, 0, 1}, "at the position, along r0, the current view's scale");
     EXPECT_EQ(CurrentContainer().number, first.number) << "the view it was made from is current again";
 
-    // Two lines of the front view at depth 0 (no data keeps it): they cross
-    // at the origin and span the front plane.
+    // Two lines of the front view at depth 0 (no data keeps it), each
+    // running towards the point where they meet, (0, 0, 0): their directions
+    // are turned to point away from it, which gives the front frame.
     MS_cont_SetCurrent(first);
-    const ElementHandle l1 = StoreCommitted(2, LineThrough(0, 0, 10, 0));
-    const ElementHandle l2 = StoreCommitted(2, LineThrough(0, -5, 0, 5));
+    const ElementHandle l1 = StoreCommitted(2, LineThrough(10, 0, 0, 0));
+    const ElementHandle l2 = StoreCommitted(2, LineThrough(0, 8, 0, -2));
     EXPECT_EQ(Run({"!fk 1 1", "!fk 2 2", "!loc " + Num(l1) + " 5 0", "!nd", "!loc " + Num(l2) + " 0 1", "!nd",
                    "300,300", "!nd", "ll", "!nd", "!cmd"}),
               1);
     const ElementHandle ll = Named("LL");
     ASSERT_NE(ll.number, 0);
     const Frame b = MatrixOf(ll);
-    for (int i = 0; i < 9; ++i) EXPECT_NEAR(std::fabs(b[i]), std::fabs(kFront[i]), 1e-5f) << i;
-    for (int i = 9; i < 12; ++i) EXPECT_NEAR(b[i], 0.0f, 1e-5f) << "origin " << i;
+    for (int i = 0; i < 12; ++i) EXPECT_NEAR(b[i], kFront[i], 1e-5f) << i;
+    ExpectReals(PlacementOf(ll), {300, 300, 1, 0, 1}, "two lines");
+    // Lines that meet away from the origin of the model: the frame's origin
+    // is where they meet; a scale typed; x along the first line turned by
+    // 45 degrees on the sheet.
+    MS_cont_SetCurrent(first);
+    const ElementHandle l3 = StoreCommitted(2, LineThrough(5, 5, 9, 9));
+    const ElementHandle l4 = StoreCommitted(2, LineThrough(5, 5, 1, 9));
+    EXPECT_EQ(Run({"!fk 1 1", "!fk 2 2", "!loc " + Num(l3) + " 6 6", "!nd", "!loc " + Num(l4) + " 3 7", "!nd",
+                   "10,20", "2", "dd", "!nd", "!cmd"}),
+              1);
+    const ElementHandle dd = Named("DD");
+    ASSERT_NE(dd.number, 0);
+    const float s = std::sqrt(0.5f);
+    const Frame c = MatrixOf(dd);
+    const Frame diagonal = {s, s, 0, -s, s, 0, 0, 0, 1, 5, 5, 0};
+    for (int i = 0; i < 12; ++i) EXPECT_NEAR(c[i], diagonal[i], 1e-5f) << i;
+    ExpectReals(PlacementOf(dd), {10, 20, s, s, 2}, "turned and scaled");
     // Points along one line give no plane: message 62, asked again.
     const std::size_t from = Echoed().size();
     EXPECT_EQ(Run({"!fk 1 1", "!fk 2 2", "0,0,0", "1,0,0", "2,0,0", "!cmd"}), 1);

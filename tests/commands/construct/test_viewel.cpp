@@ -105,7 +105,10 @@ TEST_F(ViewElements, StepDeleteAndTheDefaultOne) {
     // A second one: stepping moves the visible flag from the default to it.
     const ElementHandle other = StoreCommitted(etype::view, {40, 0, 1, 0, 2});
     ASSERT_EQ(CurrentView().number, byDefault.number);
+    const std::size_t stepped = Echoed().size();
     EXPECT_EQ(Run({"!fk 1 3", "!cmd"}), 1);
+    ExpectShownSince(stepped, {"The next view element"});
+    EXPECT_EQ(Echoed().find("The default view element", stepped), std::string::npos);
     EXPECT_EQ(CurrentView().number, other.number);
     EXPECT_EQ(Visible(byDefault), 0);
     EXPECT_NE(Visible(other), 0);

@@ -68,6 +68,16 @@ protected:
         MS_model_Select(c.model);
         return MS_heap_ReadWord(record::payloadWord(static_cast<std::int32_t>(MS_elem_RecordOffset(c.number)), k));
     }
+    // The placement {tx, ty, cos, sin, scale} of a view's default view element.
+    static std::vector<float> PlacementOf(const ElementHandle& c) {
+        ElementHandle v;
+        MS_cont_GetViewElement(c, v);
+        std::vector<float> r(5);
+        std::uint32_t raw[5] = {};
+        MS_elem_ReadData(v, 5, 0, raw);
+        std::memcpy(r.data(), raw, sizeof raw);
+        return r;
+    }
     static Frame MatrixOf(const ElementHandle& c) {
         Frame f{};
         MS_view_GetTransform(c, f.data());
