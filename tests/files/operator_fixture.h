@@ -12,6 +12,7 @@
 #include "session/input.h"
 #include "session/msg.h"
 #include "tests/files/fixture.h"
+#include "tests/support/message_echo.h"
 #include "toolkit/list.h"
 #include "toolkit/obj.h"
 #include "toolkit/style.h"
@@ -25,16 +26,13 @@ protected:
         GW_layer_Reset();
         SES_input_Reset();
         SES_msg_Reset();
-        echo_ = std::tmpfile();
-        ASSERT_NE(echo_, nullptr);
-        SES_msg_SetEcho(echo_);
+        ASSERT_TRUE(echo_.Start());
     }
     void TearDown() override {
         SES_msg_Reset();
         SES_input_Reset();
         GW_layer_Reset();
-        if (echo_) std::fclose(echo_);
-        echo_ = nullptr;
+        echo_.Stop();
         DrawingFilesTest::TearDown();
     }
     static HeadlessLayer& Layer() { return dynamic_cast<HeadlessLayer&>(GW_layer_Get()); }
@@ -55,7 +53,7 @@ protected:
             for (int b = 0; b < 4; ++b) e.data.push_back(static_cast<std::uint8_t>(w >> (8 * b)));
         Layer().QueueEvent(e);
     }
-    std::FILE* echo_ = nullptr;
+    MessageEcho echo_;
 };
 
 class ListedInputTest : public OperatorInputTest {

@@ -85,13 +85,7 @@ protected:
         DWF_cat_ResetManage();
         ListedInputTest::TearDown();
     }
-    std::string Echo() {
-        std::rewind(echo_);
-        std::string out;
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, echo_)) out += buf;
-        return out;
-    }
+    std::string Echo() const { return echo_.Text(); }
 
     fs::path work_, mods_, files_;
     std::uint8_t entry_[kDrawingEntryBytes];

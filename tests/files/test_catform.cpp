@@ -127,18 +127,12 @@ protected:
     }
     // Runs the maintenance command on demo/parts; what the lines showed.
     std::string Run(const char* dfile = "parts") {
-        std::fflush(echo_);
-        const long from = std::ftell(echo_);
+        const std::size_t from = echo_.Text().size();
         std::uint8_t e[kDrawingEntryBytes];
         entryOf(e, "demo", dfile, "");
         std::int16_t changed = 0;
         status_ = DWF_cat_ManageCommand(14, e, changed);
-        std::fflush(echo_);
-        std::fseek(echo_, from, SEEK_SET);
-        std::string out;
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, echo_)) out += buf;
-        return out;
+        return echo_.Text().substr(from);
     }
     static bool Shows(const std::string& out, const std::string& text) { return out.find(text) != std::string::npos; }
     std::int16_t status_ = -1;

@@ -83,15 +83,9 @@ protected:
     static void End() { PickRow(kManageMenu, 7); }
     // Runs the command of the kind on a demo/parts entry; what the lines showed.
     std::string Run(int kind, std::uint8_t entry[kDrawingEntryBytes], std::int16_t& status, std::int16_t& changed) {
-        std::fflush(echo_);
-        const long from = std::ftell(echo_);
+        const std::size_t from = echo_.Text().size();
         status = DWF_cat_ManageCommand(kind, entry, changed);
-        std::fflush(echo_);
-        std::fseek(echo_, from, SEEK_SET);
-        std::string out;
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, echo_)) out += buf;
-        return out;
+        return echo_.Text().substr(from);
     }
     std::string Run(std::int16_t& status, std::int16_t& changed) {
         std::uint8_t e[kDrawingEntryBytes];
@@ -269,15 +263,10 @@ TEST_F(Manage, TheDrawingFileCommandOpensADrawingPickedFromTheList) {
     NoData();
     Row(0);
     Type("!cmd");
-    std::fflush(echo_);
-    const long from = std::ftell(echo_);
+    const std::size_t from = echo_.Text().size();
     std::int16_t status = -1;
     DWF_cmd_DrawingFileCommand(status, 2);
-    std::fflush(echo_);
-    std::fseek(echo_, from, SEEK_SET);
-    std::string out;
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, echo_)) out += buf;
+    const std::string out = echo_.Text().substr(from);
     EXPECT_EQ(status, 2) << out;
     EXPECT_NE(out.find("line 1: Drawing opened."), std::string::npos) << out;
     std::uint8_t cur[kDrawingEntryBytes];

@@ -59,12 +59,7 @@ protected:
         std::int16_t status = 0;
         DWF_cmd_DrawingFileCommand(status, mode);
         if (result) *result = status;
-        std::fflush(echo_);
-        std::rewind(echo_);
-        std::string out;
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, echo_)) out += buf;
-        return out;
+        return echo_.Text();
     }
 };
 

@@ -124,19 +124,12 @@ protected:
     }
     // Runs the command on the queued input; what the lines showed.
     std::string Run(std::int16_t* result = nullptr, std::int16_t* done = nullptr) {
-        std::fflush(echo_);
-        const long from = std::ftell(echo_);
+        const std::size_t from = echo_.Text().size();
         std::int16_t d = 0;
         const std::int16_t r = DWF_plot_FrameCommand(d);
         if (result) *result = r;
         if (done) *done = d;
-        std::fflush(echo_);
-        std::fseek(echo_, from, SEEK_SET);
-        std::string out;
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, echo_)) out += buf;
-        std::fseek(echo_, 0, SEEK_END);
-        return out;
+        return echo_.Text().substr(from);
     }
     static float Header(int offset) { return le::f32(DWF_head_StateBlock() + kFrameHeaderOffset + offset); }
     static std::int16_t HeaderWord(int offset) { return le::s16(DWF_head_StateBlock() + kFrameHeaderOffset + offset); }

@@ -173,18 +173,11 @@ protected:
         return -1;
     }
     std::string Run(std::int16_t* status = nullptr) {
-        std::fflush(echo_);
-        const long from = std::ftell(echo_);
+        const std::size_t from = echo_.Text().size();
         std::int16_t s = 0;
         DWF_cmd_DrawingFileCommand(s, 2);
         if (status) *status = s;
-        std::fflush(echo_);
-        std::fseek(echo_, from, SEEK_SET);
-        std::string out;
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, echo_)) out += buf;
-        std::fseek(echo_, 0, SEEK_END);
-        return out;
+        return echo_.Text().substr(from);
     }
     FilesServices saved_;
     std::string cwd_;
@@ -640,11 +633,7 @@ TEST_F(PlotMenu, NoDeviceAndARefusedFrame) {
     entryOf(e, "demo", "parts", "NONE");
     std::int16_t done = 0;
     EXPECT_EQ(DWF_cmd_PlotMenu(0, e, done), 0);
-    std::fflush(echo_);
-    std::rewind(echo_);
-    std::string out;
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, echo_)) out += buf;
+    const std::string out = echo_.Text();
     EXPECT_NE(out.find("line 1: No plot device is defined."), std::string::npos) << out;
     EXPECT_NE(out.find("line 1: The plot frame cannot be made from here."), std::string::npos) << out;
 }

@@ -28,6 +28,7 @@
 #include "tests/commands/annotate/dim_fixture.h"
 #include "tests/store/geom_elements.h"
 #include "tests/support/event_words.h"
+#include "tests/support/message_echo.h"
 #include "toolkit/key.h"
 #include "toolkit/loc.h"
 
@@ -67,9 +68,7 @@ protected:
         SES_msg_Reset();
         Status st = 0;
         SES_msg_SelectSection(10, st);
-        echo_ = std::tmpfile();
-        ASSERT_NE(echo_, nullptr);
-        SES_msg_SetEcho(echo_);
+        ASSERT_TRUE(echo_.Start());
         SES_input_Reset();
         UIT_key_Reset();
         UIT_loc_Reset();
@@ -84,9 +83,8 @@ protected:
     }
     void TearDown() override {
         SES_input_Reset();
-        SES_msg_SetEcho(nullptr);
+        echo_.Stop();
         SES_msg_Reset();
-        if (echo_) std::fclose(echo_);
         MS_sel_Reset();
         MS_sel_ClearCandidateList();
         ANN_fence_ResetState();
@@ -102,20 +100,8 @@ protected:
             Headless().QueueEvent(e);
         }
     }
-    std::string Echoed() {
-        std::fflush(echo_);
-        std::rewind(echo_);
-        std::string all;
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, echo_)) all += buf;
-        std::fseek(echo_, 0, SEEK_END);
-        return all;
-    }
-    static int Count(const std::string& all, const std::string& what) {
-        int n = 0;
-        for (std::size_t at = all.find(what); at != std::string::npos; at = all.find(what, at + 1)) ++n;
-        return n;
-    }
+    std::string Echoed() const { return echo_.Text(); }
+    static int Count(const std::string& all, const std::string& what) { return MessageEcho::Count(all, what); }
     static std::int16_t Run(const std::vector<std::string>& events) {
         Queue(events);
         std::int16_t status = 0;
@@ -143,7 +129,7 @@ protected:
         return b;
     }
     static std::string Key(int group, int item) { return "!fk " + std::to_string(group) + " " + std::to_string(item); }
-    std::FILE* echo_ = nullptr;
+    MessageEcho echo_;
 };
 
 }  // namespace cmd10

@@ -23,6 +23,7 @@
 #include "store/sel.h"
 #include "tests/commands/annotate/dim_fixture.h"
 #include "tests/support/event_words.h"
+#include "tests/support/message_echo.h"
 #include "toolkit/key.h"
 #include "toolkit/loc.h"
 
@@ -63,9 +64,7 @@ protected:
         SES_msg_Reset();
         Status st = 0;
         SES_msg_SelectSection(15, st);
-        echo_ = std::tmpfile();
-        ASSERT_NE(echo_, nullptr);
-        SES_msg_SetEcho(echo_);
+        ASSERT_TRUE(echo_.Start());
         SES_input_Reset();
         UIT_key_Reset();
         UIT_loc_Reset();
@@ -77,9 +76,8 @@ protected:
     }
     void TearDown() override {
         SES_input_Reset();
-        SES_msg_SetEcho(nullptr);
+        echo_.Stop();
         SES_msg_Reset();
-        if (echo_) std::fclose(echo_);
         ANN_dim_ResetInput();
         MS_sel_Reset();
         g_probe = nullptr;
@@ -93,20 +91,8 @@ protected:
             Headless().QueueEvent(e);
         }
     }
-    std::string Echoed() {
-        std::fflush(echo_);
-        std::rewind(echo_);
-        std::string all;
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, echo_)) all += buf;
-        std::fseek(echo_, 0, SEEK_END);
-        return all;
-    }
-    static int Count(const std::string& all, const std::string& what) {
-        int n = 0;
-        for (std::size_t at = all.find(what); at != std::string::npos; at = all.find(what, at + 1)) ++n;
-        return n;
-    }
+    std::string Echoed() const { return echo_.Text(); }
+    static int Count(const std::string& all, const std::string& what) { return MessageEcho::Count(all, what); }
     static std::int16_t Command(const std::vector<std::string>& events) {
         Queue(events);
         std::int16_t status = 0;
@@ -150,7 +136,7 @@ protected:
     }
     // The value the dimension's value record holds.
     static float ValueOf(const ElementHandle& dim) { return dimtest::real(valueWords(dim).at(0)); }
-    std::FILE* echo_ = nullptr;
+    MessageEcho echo_;
 };
 
 }  // namespace dimcmd

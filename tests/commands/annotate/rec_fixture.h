@@ -21,6 +21,7 @@
 #include "store/memb.h"
 #include "tests/commands/annotate/item_fixture.h"
 #include "tests/support/event_words.h"
+#include "tests/support/message_echo.h"
 #include "toolkit/key.h"
 #include "toolkit/loc.h"
 
@@ -56,9 +57,7 @@ protected:
         SES_msg_Reset();
         Status st = 0;
         SES_msg_SelectSection(10, st);
-        echo_ = std::tmpfile();
-        ASSERT_NE(echo_, nullptr);
-        SES_msg_SetEcho(echo_);
+        ASSERT_TRUE(echo_.Start());
         SES_input_Reset();
         UIT_key_Reset();
         UIT_loc_Reset();
@@ -68,9 +67,8 @@ protected:
     }
     void TearDown() override {
         SES_input_Reset();
-        SES_msg_SetEcho(nullptr);
+        echo_.Stop();
         SES_msg_Reset();
-        if (echo_) std::fclose(echo_);
         ANN_rec_ResetState();
         g_probe = nullptr;
         ItemTest::TearDown();
@@ -83,15 +81,7 @@ protected:
             Headless().QueueEvent(e);
         }
     }
-    std::string Echoed() {
-        std::fflush(echo_);
-        std::rewind(echo_);
-        std::string all;
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, echo_)) all += buf;
-        std::fseek(echo_, 0, SEEK_END);
-        return all;
-    }
+    std::string Echoed() const { return echo_.Text(); }
     static std::int16_t Option(const std::vector<std::string>& events) {
         Queue(events);
         std::int16_t status = 0;
@@ -142,7 +132,7 @@ protected:
         MS_elem_GetType(h, t, s, f, l);
         return t != 0;
     }
-    std::FILE* echo_ = nullptr;
+    MessageEcho echo_;
 };
 
 }  // namespace rectest

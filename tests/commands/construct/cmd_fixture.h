@@ -29,6 +29,7 @@
 #include "store/model.h"
 #include "tests/display/fixture.h"
 #include "tests/support/event_words.h"
+#include "tests/support/message_echo.h"
 #include "toolkit/key.h"
 #include "toolkit/loc.h"
 
@@ -119,9 +120,7 @@ protected:
         GW_query_PutSetting("VELDMSG", std::string(KV_SOURCE_DIR) + "/data/sysWIN/veldmsg");
         SES_msg_Reset();
         SES_msg_SetExitHook(nullptr);
-        echo_ = std::tmpfile();
-        ASSERT_NE(echo_, nullptr);
-        SES_msg_SetEcho(echo_);
+        ASSERT_TRUE(echo_.Start());
         SES_input_Reset();
         SES_cmd_Reset();
         UIT_key_Reset();
@@ -136,9 +135,8 @@ protected:
     }
     void TearDown() override {
         SES_input_Reset();
-        SES_msg_SetEcho(nullptr);
+        echo_.Stop();
         SES_msg_Reset();
-        if (echo_) std::fclose(echo_);
         DisplayTest::TearDown();
     }
 
@@ -181,15 +179,7 @@ protected:
     // Whether a message line showed what during the test (lines are
     // cleared again after each wait, so their echo is where they are seen).
     bool Shown(const std::string& what) { return Echoed().find(what) != std::string::npos; }
-    std::string Echoed() {
-        std::fflush(echo_);
-        std::rewind(echo_);
-        std::string all;
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, echo_)) all += buf;
-        std::fseek(echo_, 0, SEEK_END);
-        return all;
-    }
+    std::string Echoed() const { return echo_.Text(); }
     // Every text shown on the message lines since the echo held `from`
     // characters (Echoed().size() before the events). The fields of a line
     // are padded apart; here each run of spaces counts as one and every line
@@ -232,7 +222,7 @@ protected:
         for (const auto& s : shown) all += "  " + s + "\n";
         EXPECT_EQ(i, texts.size()) << "missing '" << (i < texts.size() ? texts[i] : "") << "' in order in\n" << all;
     }
-    std::FILE* echo_ = nullptr;
+    MessageEcho echo_;
 };
 
 }  // namespace contest

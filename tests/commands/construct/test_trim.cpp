@@ -56,10 +56,7 @@ TEST_F(Trim, AWorkerThatChangesNothingIsAnsweredWithItsMessage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SES_msg_SetEcho(nullptr);
-        std::fclose(echo_);
-        echo_ = std::tmpfile();
-        SES_msg_SetEcho(echo_);
+        ASSERT_TRUE(echo_.Start());
         EXPECT_EQ(Run(c.events), 1);
         if (c.message) {
             EXPECT_TRUE(Shown(c.message)) << Echoed();
