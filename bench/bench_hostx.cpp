@@ -77,6 +77,24 @@ void loadTables() {
     HX_code_LoadTables(3, err);
 }
 
+// Puts the exchange and the store back as the next benchmark expects them.
+struct ExchangeEnd {
+    ExchangeEnd() = default;
+    ExchangeEnd(const ExchangeEnd&) = delete;
+    ExchangeEnd& operator=(const ExchangeEnd&) = delete;
+    ~ExchangeEnd() {
+        ExchangeRunMode = 0;
+        HX_job_Reset();
+        MS_model_ResetTable();
+    }
+};
+
+// "per_element": the seconds one element takes.
+void perElement(benchmark::State& state, double elements) {
+    state.counters["per_element"] =
+        benchmark::Counter(elements, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_HostExport(benchmark::State& state) {
     const int lines = modelOfLines(kLines);
     loadTables();
@@ -105,9 +123,7 @@ void BM_HostExport(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * lines);
     state.SetBytesProcessed(state.iterations() * (65535 * 4));
     state.counters["lines"] = lines;
-    state.counters["per_element"] =
-        benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+    perElement(state, lines);
     ExchangeRunMode = 0;
     HX_job_Reset();
     MS_model_ResetTable();
@@ -153,6 +169,20 @@ std::int16_t importFrom(const std::string& path) {
     return status != 0 ? status : EXCHCTL.drawing_status;
 }
 
+// Imports the file into a fresh store at every iteration (the empty store is
+// not the import's work); the last import's result.
+std::int16_t timedImports(benchmark::State& state, const std::string& path) {
+    std::int16_t result = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool fresh = freshModel();
+        state.ResumeTiming();
+        if (!fresh) break;
+        result = importFrom(path);
+    }
+    return result;
+}
+
 long fileBytes(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return 0;
@@ -164,36 +194,23 @@ long fileBytes(const std::string& path) {
 
 // The export's file of lines, imported into a fresh store each time.
 void BM_HostImport(benchmark::State& state) {
-    char dir[] = "/tmp/kvbench-hostx-XXXXXX";
-    if (!mkdtemp(dir)) {
+    const std::string dir = kvbench::TempDirectory("hostx");
+    if (dir.empty()) {
         state.SkipWithError("no temporary directory");
         return;
     }
-    const std::string path = std::string(dir) + "/lines.xfr";
+    const ExchangeEnd end;
+    const std::string path = dir + "/lines.xfr";
     const int lines = modelOfLines(kLines);
     exportSettings(path);
     if (exportTo(path) != 0) state.SkipWithError("the export did not go through");
     const long bytes = fileBytes(path);
-    std::int16_t result = 0;
-    for (auto _ : state) {
-        state.PauseTiming();  // the empty store is not the import's work
-        const bool fresh = freshModel();
-        state.ResumeTiming();
-        if (!fresh) break;
-        result = importFrom(path);
-    }
+    const std::int16_t result = timedImports(state, path);
     if (result != 0) state.SkipWithError("the import did not go through");
     state.SetItemsProcessed(state.iterations() * lines);
     state.SetBytesProcessed(state.iterations() * bytes);
     state.counters["lines"] = lines;
-    state.counters["per_element"] =
-        benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
-    std::remove(path.c_str());
-    rmdir(dir);
-    ExchangeRunMode = 0;
-    HX_job_Reset();
-    MS_model_ResetTable();
+    perElement(state, lines);
 }
 BENCHMARK(BM_HostImport)->Unit(benchmark::kMillisecond);
 
@@ -246,12 +263,13 @@ int modelOfMixedElements(int groups) {
 // Import of the mixed drawing's transfer file into a fresh store and export
 // of the imported drawing: the round trip's cost per element.
 void BM_HostRoundTrip(benchmark::State& state) {
-    char dir[] = "/tmp/kvbench-hostx-XXXXXX";
-    if (!mkdtemp(dir)) {
+    const std::string dir = kvbench::TempDirectory("hostx");
+    if (dir.empty()) {
         state.SkipWithError("no temporary directory");
         return;
     }
-    const std::string first = std::string(dir) + "/mixed.xfr", second = std::string(dir) + "/again.xfr";
+    const ExchangeEnd end;
+    const std::string first = dir + "/mixed.xfr", second = dir + "/again.xfr";
     const int elements = modelOfMixedElements(static_cast<int>(state.range(0)));
     exportSettings(first);
     if (exportTo(first) != 0) state.SkipWithError("the export did not go through");
@@ -272,15 +290,7 @@ void BM_HostRoundTrip(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * elements);
     state.SetBytesProcessed(state.iterations() * 2 * bytes);
     state.counters["elements"] = elements;
-    state.counters["per_element"] =
-        benchmark::Counter(static_cast<double>(elements), benchmark::Counter::kIsIterationInvariantRate |
-                                                              benchmark::Counter::kInvert);
-    std::remove(first.c_str());
-    std::remove(second.c_str());
-    rmdir(dir);
-    ExchangeRunMode = 0;
-    HX_job_Reset();
-    MS_model_ResetTable();
+    perElement(state, elements);
 }
 BENCHMARK(BM_HostRoundTrip)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 
@@ -352,12 +362,13 @@ Drawn modelOfLinesDimensionsAndFills(int n, int k) {
 // status), and that refusal is what BM_HostExportLinesDimensionsFills/
 // 58000/1000 measures.
 void BM_HostExportLinesDimensionsFills(benchmark::State& state) {
-    char dir[] = "/tmp/kvbench-hostx-XXXXXX";
-    if (!mkdtemp(dir)) {
+    const std::string dir = kvbench::TempDirectory("hostx");
+    if (dir.empty()) {
         state.SkipWithError("no temporary directory");
         return;
     }
-    const std::string path = std::string(dir) + "/mixed.xfr";
+    const ExchangeEnd end;
+    const std::string path = dir + "/mixed.xfr";
     const Drawn drawn =
         modelOfLinesDimensionsAndFills(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     exportSettings(path);
@@ -369,14 +380,7 @@ void BM_HostExportLinesDimensionsFills(benchmark::State& state) {
     state.counters["dimensions"] = drawn.dimensions;
     state.counters["fills"] = drawn.fills;
     state.counters["written_whole"] = result == 0 ? 1 : 0;
-    state.counters["per_element"] =
-        benchmark::Counter(static_cast<double>(drawn.elements()), benchmark::Counter::kIsIterationInvariantRate |
-                                                                       benchmark::Counter::kInvert);
-    std::remove(path.c_str());
-    rmdir(dir);
-    ExchangeRunMode = 0;
-    HX_job_Reset();
-    MS_model_ResetTable();
+    perElement(state, drawn.elements());
 }
 BENCHMARK(BM_HostExportLinesDimensionsFills)
     ->Args({1300, 20})
@@ -386,37 +390,24 @@ BENCHMARK(BM_HostExportLinesDimensionsFills)
     ->Unit(benchmark::kMillisecond);
 
 void BM_HostImportLinesDimensionsFills(benchmark::State& state) {
-    char dir[] = "/tmp/kvbench-hostx-XXXXXX";
-    if (!mkdtemp(dir)) {
+    const std::string dir = kvbench::TempDirectory("hostx");
+    if (dir.empty()) {
         state.SkipWithError("no temporary directory");
         return;
     }
-    const std::string path = std::string(dir) + "/mixed.xfr";
+    const ExchangeEnd end;
+    const std::string path = dir + "/mixed.xfr";
     const Drawn drawn =
         modelOfLinesDimensionsAndFills(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     exportSettings(path);
     if (exportTo(path) != 0) state.SkipWithError("the export did not go through");
     const long bytes = fileBytes(path);
-    std::int16_t result = 0;
-    for (auto _ : state) {
-        state.PauseTiming();  // the empty store is not the import's work
-        const bool fresh = freshModel();
-        state.ResumeTiming();
-        if (!fresh) break;
-        result = importFrom(path);
-    }
+    const std::int16_t result = timedImports(state, path);
     if (result > 1) state.SkipWithError("the import did not go through");
     state.SetItemsProcessed(state.iterations() * drawn.elements());
     state.SetBytesProcessed(state.iterations() * bytes);
     state.counters["elements"] = drawn.elements();
-    state.counters["per_element"] =
-        benchmark::Counter(static_cast<double>(drawn.elements()), benchmark::Counter::kIsIterationInvariantRate |
-                                                                       benchmark::Counter::kInvert);
-    std::remove(path.c_str());
-    rmdir(dir);
-    ExchangeRunMode = 0;
-    HX_job_Reset();
-    MS_model_ResetTable();
+    perElement(state, drawn.elements());
 }
 BENCHMARK(BM_HostImportLinesDimensionsFills)
     ->Args({1300, 20})
