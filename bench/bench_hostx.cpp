@@ -5,7 +5,6 @@
 // host code and back. "per_element" is in seconds; bytes/s counts the member
 // written or read, or the text converted.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
