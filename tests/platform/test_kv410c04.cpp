@@ -95,6 +95,7 @@ TEST_F(StrokeFont, GlyphPointsAreTheGridInFractionsOfTheCell) {
     EXPECT_EQ(readPoints(31), box);
     EXPECT_EQ(readPoints(0x0041), readPoints('A'));
     EXPECT_EQ(readPoints('A'), (std::vector<Segment>{{0, 0, 2, 6}, {2, 6, 4, 0}, {1, 3, 3, 3}}));
+    EXPECT_EQ(readPoints('H'), (std::vector<Segment>{{0, 0, 0, 6}, {4, 0, 4, 6}, {0, 3, 4, 3}}));
 }
 
 // The step table draws the same strokes as the glyph points, for every

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <vector>
 
 #include "platform/kv410geo.h"
+#include "platform/kv410u01.h"
 
 namespace {
 
@@ -162,4 +164,90 @@ TEST(Kv410geo, ConicCrossingsWithoutACurve) {
     n = 7;
     EXPECT_EQ(C_intsc_lnxrp3(line, none, -1, p, &n), 0);
     EXPECT_EQ(n, 0);
+}
+
+namespace {
+
+// A conic element of the stand-in store: header reals {first segment, start
+// parameter, last segment, end parameter}, then the list of reals.
+std::int32_t addConic(int subtype, const std::vector<double>& head, const std::vector<double>& list) {
+    std::int32_t h[20] = {};
+    h[0] = 15;
+    h[1] = subtype;
+    h[2] = 1;
+    h[8] = 1;
+    std::vector<std::int32_t> data;
+    for (const double r : head) KV_u01_PutReal(data, r);
+    for (const double r : list) KV_u01_PutReal(data, r);
+    return KV_u01_AddElement(1, h, data.data(), static_cast<int>(data.size()));
+}
+
+// The closed square (0, 0) (10, 0) (10, 10) (0, 10) as four straight cubic
+// records {P0, T0, weights 0, 0, -, -, T1}, the chain's end point last.
+std::vector<double> square() {
+    return {0, 0, 10, 0, 0, 0, 0, 0, 10, 0,     10, 0, 0, 10, 0, 0, 0, 0, 0, 10,
+            10, 10, -10, 0, 0, 0, 0, 0, -10, 0, 0, 10, 0, -10, 0, 0, 0, 0, 0, -10, 0, 0};
+}
+
+}  // namespace
+
+// Crossings with a conic, in the curve's order, against the straight sides
+// they run along: a closed chain from its third segment's middle round to
+// its first segment's middle, the same chain the other way, a point list
+// bounded by its header, a cubic whose middle lies on the Hermite curve.
+TEST(Kv410geo, ConicCrossingsInTheCurvesOrder) {
+    KV_u01_Reset();
+    KV_u01_AddModel(1);
+    struct Case {
+        const char* what;
+        int subtype;
+        std::vector<double> head, list;
+        double line[5];
+        std::vector<double> points;
+    };
+    std::vector<double> zig;   // (0, 0) (1, 2) (2, 0) (3, 2) (4, 0)
+    for (int i = 0; i <= 4; ++i) zig.insert(zig.end(), {static_cast<double>(i), i % 2 == 0 ? 0.0 : 2.0});
+    const Case cases[] = {
+        // Segment 3 from its middle (5, 10) to (0, 10), segment 4 down x = 0, segment 1 to (5, 0).
+        {"closed, wrapping round", 1, {3, 0.5, 1, 0.5}, square(), {1, 0, 2, -1e100, 1e100}, {2, 10, 2, 0}},
+        {"closed, wrapping, line bounded", 1, {3, 0.5, 1, 0.5}, square(), {1, 0, 2, -15, -5}, {2, 10}},
+        {"closed, not wrapping", 1, {1, 0.5, 3, 0.5}, square(), {1, 0, 7, -1e100, 1e100}, {7, 0, 7, 10}},
+        {"closed, not wrapping, missing", 1, {1, 0.5, 3, 0.5}, square(), {1, 0, 2, -1e100, 1e100}, {}},
+        // Segment 0 stands for the last; segment 5 past the last for the first.
+        {"closed, first segment 0", 1, {0, 0, 4, 1}, square(), {0, 1, 4, -1e100, 1e100}, {0, 4}},
+        {"closed, last segment past the end", 1, {1, 0, 5, 1}, square(), {1, 0, 4, -1e100, 1e100}, {4, 0}},
+        // Stretches 2 from its middle to 3 at its middle: (1.5, 1) .. (2, 0) .. (2.5, 1).
+        {"point list", 3, {2, 0.5, 3, 0.5}, zig, {0, 1, 0.5, -1e100, 1e100}, {1.75, 0.5, 2.25, 0.5}},
+        {"point list, whole", 3, {1, 0, 4, 1}, zig, {0, 1, 1, -1e100, 1e100}, {0.5, 1, 1.5, 1, 2.5, 1, 3.5, 1}},
+        {"point list, stretch past the end", 3, {1, 0, 5, 1}, zig, {0, 1, 1, -1e100, 1e100}, {}},
+        // P0 (0, 0), T0 (0, 30), T1 (0, -30), P1 (10, 0): at t = 1/2 the Hermite
+        // curve is (5, 30/8 + 30/8).
+        {"cubic", 0, {1, 0, 1, 1}, {0, 0, 0, 30, 0, 0, 0, 0, 0, -30, 10, 0}, {1, 0, 5, -1e100, 1e100}, {5, 7.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::int32_t h[2] = {1, addConic(c.subtype, c.head, c.list)};
+        ASSERT_GT(h[1], 0);
+        double p[20];
+        int n = -1;
+        EXPECT_EQ(C_intsc_lnxrp3(c.line, h, 0, p, &n), 0);
+        ASSERT_EQ(n, static_cast<int>(c.points.size() / 2));
+        for (int i = 0; i < 2 * n; ++i) EXPECT_NEAR(p[i], c.points[static_cast<std::size_t>(i)], 1e-9) << i;
+    }
+    // Not a conic, or a header whose segments are not whole numbers: nothing.
+    std::int32_t lineHead[20] = {};
+    lineHead[0] = 2;
+    const std::vector<double> none = {1, 0, 1, 1};
+    std::vector<std::int32_t> words;
+    for (double r : none) KV_u01_PutReal(words, r);
+    const std::int32_t notConic[2] = {1, KV_u01_AddElement(1, lineHead, words.data(), static_cast<int>(words.size()))};
+    const std::int32_t halfSegment[2] = {1, addConic(1, {1.5, 0, 3, 1}, square())};
+    const double x2[5] = {1, 0, 2, -1e100, 1e100};
+    for (const std::int32_t* h : {notConic, halfSegment}) {
+        double p[20];
+        int n = -1;
+        EXPECT_EQ(C_intsc_lnxrp3(x2, h, 0, p, &n), 0);
+        EXPECT_EQ(n, 0);
+    }
+    KV_u01_Reset();
 }
