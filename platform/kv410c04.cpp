@@ -194,19 +194,27 @@ int NLS_strk_GetStrokeGeotol(int code, double* points, int capacity) {
 
 int NLS_strk_GetStrokeAscii(int byte, std::int32_t* pairs, int capacity) {
     int n = 0, px = 0, py = 0;
-    walk(glyphOf(byte & 0xff), [&](int x, int y, bool pen) {
-        if (!pen && n > 0) {
-            if (n >= capacity) return;
-            pairs[2 * n] = pairs[2 * n + 1] = 0;
-            ++n;
-        }
-        // A step of no length would read as a lift: the first point of a
-        // stroke at the previous point moves by nothing and is left out.
-        if (x == px && y == py && n > 0) return;
+    auto put = [&](int dx, int dy) {
         if (n >= capacity) return;
-        pairs[2 * n] = x - px;
-        pairs[2 * n + 1] = y - py;
+        pairs[2 * n] = dx;
+        pairs[2 * n + 1] = dy;
         ++n;
+    };
+    walk(glyphOf(byte & 0xff), [&](int x, int y, bool pen) {
+        // A step of no length would read as a lift. A stroke that starts
+        // where the pen already is goes on without a lift (or, at the cell
+        // origin before anything, needs no move).
+        if (x == px && y == py) {
+            if (pen || n > 0) return;
+            // The first pair is always a move: a glyph that starts at the
+            // cell origin steps away and back with the pen up.
+            put(1, 0);
+            put(0, 0);
+            put(-1, 0);
+            return;
+        }
+        if (!pen && n > 0) put(0, 0);
+        put(x - px, y - py);
         px = x;
         py = y;
     });

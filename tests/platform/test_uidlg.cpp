@@ -301,4 +301,38 @@ TEST_F(Dialogs, SnapshotsDrawTheOpenDialogs) {
     EXPECT_EQ(r.right, 220);
 }
 
+// The places of the screen and of a dialog: the main window and the desktop
+// are the whole screen, a dialog is where it was moved, as wide as its
+// template and as high with a title bar of 20 above its controls.
+TEST_F(Dialogs, PlacesOfTheScreenAndOfADialog) {
+    int w = 0, h = 0;
+    UI_dlg_ScreenSize(w, h);
+    EXPECT_EQ(w, static_cast<int>(HeadlessLayer::DeviceWidth()));
+    EXPECT_EQ(h, static_cast<int>(HeadlessLayer::DeviceHeight()));
+    EXPECT_GT(w, 0);
+    EXPECT_GT(h, 0);
+    for (int window : {UI_MAIN_WINDOW, UI_DESKTOP}) {
+        UiRect r{-1, -1, -1, -1};
+        ASSERT_EQ(UI_dlg_GetRect(window, r), 0);
+        EXPECT_EQ(r.left, 0);
+        EXPECT_EQ(r.top, 0);
+        EXPECT_EQ(r.right, w);
+        EXPECT_EQ(r.bottom, h);
+    }
+    const int d = UI_dlg_Open(resource_, 1, UI_MAIN_WINDOW, Proc, 0);
+    ASSERT_GT(d, 0);
+    ASSERT_EQ(UI_dlg_Move(d, 30, 40), 0);
+    UiRect r;
+    ASSERT_EQ(UI_dlg_GetRect(d, r), 0);
+    EXPECT_EQ(r.left, 30);
+    EXPECT_EQ(r.top, 40);
+    EXPECT_EQ(r.right, 230);    // the template is 200 x 100
+    EXPECT_EQ(r.bottom, 160);
+    UI_dlg_End(d, 0);
+    UiRect untouched{7, 8, 9, 10};
+    EXPECT_EQ(UI_dlg_GetRect(987654, untouched), -1);
+    EXPECT_EQ(untouched.left, 7);
+    EXPECT_EQ(untouched.bottom, 10);
+}
+
 }  // namespace

@@ -5,7 +5,7 @@
 #include "platform/window.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/xvfb.h"
+#include "tests/platform/display.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +35,8 @@ int OpenDialog() {
 // reaches the dialog's procedure, typing reaches its edit control, Escape
 // cancels; a modeless dialog's timer ticks through the toolkit.
 TEST(DialogsOnTheDisplay, ClicksReachTheProcedureAndEscapeCancels) {
-    Xvfb x;
-    if (!x.Start()) GTEST_SKIP() << x.why();
+    Xvfb& x = PlatformDisplay();
+    if (x.display().empty()) GTEST_SKIP() << x.why();
     TempDir dir;
     ScopedEnv env;
     env.set("DISPLAY", x.display().c_str());

@@ -4,7 +4,7 @@
 #include "tests/support/gtk_area.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/xvfb.h"
+#include "tests/platform/display.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +34,8 @@ using gtkarea::SendButton;
 // read back from the screen, equals the renderer's picture of the same state.
 // Mouse releases over a window are its clicks (pick, position).
 TEST(WindowLayer, TheWindowShowsTheRetainedPicture) {
-    Xvfb x;
-    if (!x.Start()) GTEST_SKIP() << x.why();
+    Xvfb& x = PlatformDisplay();
+    if (x.display().empty()) GTEST_SKIP() << x.why();
     TempDir dir;
     ScopedEnv env;
     env.set("DISPLAY", x.display().c_str());

@@ -45,6 +45,49 @@ TEST_F(ShellTest, TableHoldsTheFixedCodesAndTheActions) {
     EXPECT_EQ(SES_cmd_Select(77, nullptr), -1);
 }
 
+// Every record of the table, each field, in order: the commands with help
+// context function x 1000 and a routine, the mode toggle with its own help
+// and the display control's function, the no-data entry without a routine,
+// the shell actions through the action dispatcher; a record of zeros ends it.
+TEST_F(ShellTest, EveryRecordOfTheTableByValue) {
+    struct Want { std::int32_t code, help, function; bool command; ActionRoutine action; };
+    std::vector<Want> want;
+    const std::int32_t commands[][2] = {{18, 18}, {1, 1}, {2, 2}, {4, 4}, {5, 5}, {12, 12}, {6, 6}, {13, 13},
+                                        {20, 20}, {17, 17}, {25, 25}, {7, 7}, {8, 8}, {9, 9}, {10, 10},
+                                        {15, 15}, {11, 11}, {30, 30}, {27, 27}, {16, 16}, {21, 21}, {122, 22},
+                                        {28, 28},
+                                        {31, 31}};
+    for (const auto& c : commands) want.push_back({c[0], c[1] * 1000, c[1], true, nullptr});
+    want.push_back({22, 22000, 29, true, nullptr});
+    want.push_back({23, 23000, 23, true, nullptr});
+    want.push_back({24, 0, -1, false, nullptr});
+    for (std::int32_t a : {32, 34, 35, 36, 37, 102, 103, 104, 105, 106, 107, 160, 161, 162, 163, 164, 200, 201, 202, 203})
+        want.push_back({a, 0, -1, false, SES_act_Dispatch});
+    const CommandRecord* table = SES_cmd_Table();
+    std::size_t n = 0;
+    while (table[n].valid != 0) ++n;
+    ASSERT_EQ(n, want.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        SCOPED_TRACE(want[i].code);
+        EXPECT_EQ(table[i].valid, 1);
+        EXPECT_EQ(table[i].code, want[i].code);
+        EXPECT_EQ(table[i].help, want[i].help);
+        EXPECT_EQ(table[i].function, want[i].function);
+        EXPECT_EQ(table[i].command != nullptr, want[i].command);
+        EXPECT_EQ(table[i].action, want[i].action);
+        EXPECT_EQ(SES_cmd_FindCode(want[i].code), &table[i]);
+    }
+    const CommandRecord& end = table[n];
+    EXPECT_EQ(end.code, 0);
+    EXPECT_EQ(end.help, 0);
+    EXPECT_EQ(end.function, 0);
+    EXPECT_EQ(end.command, nullptr);
+    EXPECT_EQ(end.action, nullptr);
+    // By function: the first record of it (22 is the view elements', 29 the toggle's).
+    EXPECT_EQ(SES_cmd_FindFunction(22), SES_cmd_FindCode(122));
+    EXPECT_EQ(SES_cmd_FindFunction(28), SES_cmd_FindCode(28));
+}
+
 TEST_F(ShellTest, StepRunsTheCurrentCommandAndOnlyCode18EndsTheSession) {
     // Command 23's step runs its top: it asks for a choice and ends on the
     // next command selection, which here is the end of input.

@@ -45,8 +45,14 @@ protected:
 
 TEST_F(ExtTest, LibraryIsLoadedOnceAndGetsItsArguments) {
     EXPECT_EQ(Run("kvtestlib 0 a  b"), 0);
+    // Modules stay loaded for the process: one an earlier test loaded is taken as it is.
+    const std::int32_t loads = LIBRARIES.loads;
+    EXPECT_LE(loads, 1);
     EXPECT_EQ(Run("kvtestlib 3"), 0);
-    EXPECT_EQ(LIBRARIES.loads, 1);
+    EXPECT_EQ(LIBRARIES.loads, loads);
+    ASSERT_EQ(LIBRARIES.rows.size(), 1u);
+    EXPECT_EQ(LIBRARIES.rows[0].name, "kvtestlib");
+    EXPECT_NE(LIBRARIES.rows[0].module, nullptr);
     EXPECT_EQ(Calls(), "kvtestlib\n[0]\n[a]\n[]\n[b];kvtestlib\n[3];") << "consecutive blanks give empty arguments";
     EXPECT_EQ(LIBCALL.inLibrary, 0);
     EXPECT_EQ(LIBWORK.ready, 1);
@@ -77,9 +83,10 @@ TEST_F(ExtTest, ResultsSelectTheirMessages) {
 
 TEST_F(ExtTest, FailuresAreMessage72AndAreNotTriedAgain) {
     EXPECT_EQ(Run("kvtestlib_noentry x"), 72);
-    EXPECT_EQ(LIBRARIES.loads, 1);
+    const std::int32_t loads = LIBRARIES.loads;   // 0 when loaded earlier in the process
+    EXPECT_LE(loads, 1);
     EXPECT_EQ(Run("kvtestlib_noentry x"), 72);
-    EXPECT_EQ(LIBRARIES.loads, 1) << "no new load";
+    EXPECT_EQ(LIBRARIES.loads, loads) << "no new load";
     EXPECT_EQ(SES_ext_LoadLibrary("kvtestlib_noentry"), -2);
     // Names that could leave the library directory or use the loader's search.
     for (const char* name : {"../lib/kvdraft/kvtestlib", "/usr/lib/libc.so.6", "a\\b", "..", "libc.so.6"}) {

@@ -46,6 +46,67 @@ TEST_F(ShellTest, BarHasItsMenusIdsSeparatorsAndSubmenus) {
     EXPECT_EQ(MENUBAR.bar.size(), 3u);
 }
 
+// Every item of every pop-up, each field: the kind of its entry, its command
+// id (menu index x 100 + entry index + 2000), its label without the arrow
+// marker, the handle of its submenu, its enabled state. Before a drawing is
+// held only the fixed actions (paste among them) and the start set (typed
+// text, close) are offered; the interactive state 2 offers the entries whose
+// flags hold 2, and the fixed actions.
+TEST_F(ShellTest, EveryItemOfTheBarByValue) {
+    LoadMenus();
+    struct Item { std::int32_t kind, id; const char* label; const char* submenu; std::int32_t enabled, interactive; };
+    struct Popup { const char* title; std::int32_t right; std::vector<Item> items; };
+    const Popup expected[] = {
+        {"File", 0, {{MENU_INTERNAL, 2000, "Drawing files", "", 0, 0}, {MENU_INTERNAL, 2001, "Toggle", "", 0, 1},
+                     {MENU_INTERNAL, 2002, "Curves", "", 0, 0}, {kEntrySeparator, 0, "", "", 1, 1},
+                     {MENU_INTERNAL, 2004, "Exit", "", 1, 0}}},
+        {"Tools", 0, {{MENU_LIBRARY, 2100, "Library", "", 0, 0}, {MENU_RECORDING, 2101, "Recording", "", 0, 0},
+                      {MENU_PROGRAM, 2102, "Program", "", 0, 0}, {kEntrySubmenu, 0, "More", "More", 1, 1},
+                      {MENU_INTERNAL, 2104, "Paste", "", 1, 1}}},
+        {"Help", 1, {{MENU_INTERNAL, 2300, "Typed text too", "", 1, 0}}},
+    };
+    const Popup more = {"More", 0, {{MENU_INTERNAL, 2200, "Typed text", "", 1, 0}}};
+    bool interactive = false;
+    ASSERT_EQ(MENUBAR.bar.size(), 3u);
+    auto check = [&interactive](const MenuPopup& popup, const Popup& want) {
+        SCOPED_TRACE(want.title);
+        EXPECT_EQ(popup.title, want.title);
+        EXPECT_EQ(popup.right, want.right);
+        ASSERT_EQ(popup.items.size(), want.items.size());
+        for (std::size_t i = 0; i < want.items.size(); ++i) {
+            const MenuBarItem& got = popup.items[i];
+            EXPECT_EQ(got.kind, want.items[i].kind) << i;
+            EXPECT_EQ(got.id, want.items[i].id) << i;
+            EXPECT_EQ(got.label, want.items[i].label) << i;
+            EXPECT_EQ(got.enabled, interactive ? want.items[i].interactive : want.items[i].enabled) << i;
+            if (*want.items[i].submenu) {
+                ASSERT_GT(got.submenu, 0) << i;
+                EXPECT_EQ(MENUBAR.popups[static_cast<std::size_t>(got.submenu - 1)].title, want.items[i].submenu);
+            } else {
+                EXPECT_EQ(got.submenu, 0) << i;
+            }
+        }
+    };
+    // "More" is menu index 2; its entry naming itself is left out.
+    auto checkAll = [&] {
+        for (std::size_t k = 0; k < 3; ++k) check(MENUBAR.popups[static_cast<std::size_t>(MENUBAR.bar[k] - 1)], expected[k]);
+        const MenuPopup& tools = MENUBAR.popups[static_cast<std::size_t>(MENUBAR.bar[1] - 1)];
+        check(MENUBAR.popups[static_cast<std::size_t>(tools.items[3].submenu - 1)], more);
+    };
+    checkAll();
+    SES_menu_SetAllState(2);
+    interactive = true;
+    checkAll();
+    EXPECT_EQ(MENUBAR.popups.size(), 4u);
+    // The items are found by their ids, and by nothing else.
+    for (std::int32_t id : {2000, 2104, 2200, 2300}) {
+        const MenuBarItem* item = SES_menu_FindItem(id);
+        ASSERT_NE(item, nullptr) << id;
+        EXPECT_EQ(item->id, id);
+    }
+    for (std::int32_t id : {0, 2003, 2005, 2103, 2201, 1999}) EXPECT_EQ(SES_menu_FindItem(id), nullptr) << id;
+}
+
 // Many entries naming menus already built, their own menu among them, make
 // each menu one popup: the bar grows with the file, not with the nesting.
 TEST_F(ShellTest, SubmenusNamedManyTimesAreBuiltOnce) {

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -382,6 +383,48 @@ TEST_F(SessionTest, StateFileIsWrittenAsItsBytes) {
     EXPECT_EQ(SESSION.mirrorOther, 0);
     EXPECT_EQ(SESSION.mirrorValues[1], 77);
     EXPECT_FLOAT_EQ(SESSION.view[2], 2.0f);
+}
+
+// Every word, value and view number read from a state file is written back
+// to its own place: a file of distinct words (the unwritten word aside, which
+// is written as 0) comes out of a read and a write byte for byte.
+TEST_F(SessionTest, StateFileReadAndWrittenBackByteForByte) {
+    std::uint8_t in[kStateBytes] = {};
+    for (int i = 0; i < kStateWords; ++i) le::put16(in + 2 * i, static_cast<std::uint16_t>(0x0100 * (i + 1) + i + 3));
+    le::put16(in + 2 * STW_UNWRITTEN, 0);
+    // The appearance command takes only words within their ranges: colour 5,
+    // panel shown, mode 3, command state 2, new elements in colour 7; the
+    // palette shown, styles 104 and 105, widths 3 and 8, step 4, line type 2
+    // with its pattern 6.
+    const std::int16_t appearance[][2] = {{STW_COLOUR, 5}, {STW_COLOUR + 1, 1}, {STW_COLOUR + 2, 3},
+                                          {STW_COLOUR + 3, 2}, {STW_COLOUR2, 1}, {STW_COLOUR2 + 1, 7},
+                                          {STW_PALETTE, 1}, {STW_PALETTE + 1, 104}, {STW_PALETTE + 2, 3},
+                                          {STW_PALETTE + 3, 4}, {STW_PALETTE + 4, 2}, {STW_PALETTE + 5, 6},
+                                          {STW_PALETTE + 6, 105}, {STW_PALETTE + 7, 8}};
+    for (const auto& a : appearance) le::put16(in + 2 * a[0], static_cast<std::uint16_t>(a[1]));
+    le::put32(in + 68, 0x11223344u);
+    le::put32(in + 72, 0x55667788u);
+    const float view[4] = {120.5f, -64.25f, 2.5f, 0.75f};
+    for (int i = 0; i < 4; ++i) le::putf32(in + 76 + 4 * i, view[i]);
+    SES_sess_UnpackState(in);
+    // The words that have an owner went to it.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(CONOPTIONS.words[3 + i], 0x0100 * (STW_LINE_OPTIONS + i + 1) + STW_LINE_OPTIONS + i + 3);
+        EXPECT_EQ(CONOPTIONS.words[6 + i], 0x0100 * (STW_FURTHER + i + 1) + STW_FURTHER + i + 3);
+    }
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(SESSION.view[i], view[i]);
+    EXPECT_EQ(SESSION.values[0], 0x11223344);
+    EXPECT_EQ(SESSION.values[1], 0x55667788);
+    EXPECT_EQ(SESSION.mirrorValues[0], 0x11223344);
+    EXPECT_EQ(SESSION.mirrorValues[1], 0x55667788);
+    EXPECT_EQ(SESSION.mirrorCounter, 0x0100 * (STW_COUNTERS + 1) + STW_COUNTERS + 3);
+    EXPECT_EQ(SESSION.mirrorOther, 0x0100 * (STW_COUNTERS + 2) + STW_COUNTERS + 4);
+    EXPECT_EQ(SESSION.mirrorHundred, 0);
+    SESSION.words[STW_UNWRITTEN] = 0x7777;
+    std::uint8_t out[kStateBytes];
+    std::memset(out, 0xEE, sizeof out);
+    SES_sess_PackState(out);
+    for (int i = 0; i < kStateBytes; ++i) EXPECT_EQ(out[i], in[i]) << "byte " << i;
 }
 
 // The appearance command's state goes into the state file and comes back

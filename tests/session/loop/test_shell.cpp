@@ -46,6 +46,8 @@ TEST_F(ShellTest, CreationBuildsTheBarOfTheRunMode) {
 TEST_F(ShellTest, SizeIsHandedOnUnlessMinimised) {
     EXPECT_EQ(Hook(GW_MSG_SIZE, GW_SIZE_RESTORED, 800 | (600 << 16)), GW_NOT_HANDLED);
     EXPECT_TRUE(Sent("resize 800 600"));
+    EXPECT_EQ(SHELL.width, 800);
+    EXPECT_EQ(SHELL.height, 600);
     Layer().ClearLog();
     EXPECT_EQ(Hook(GW_MSG_SIZE, GW_SIZE_MINIMIZED, 0), 0);
     EXPECT_EQ(Layer().Commands().size(), 1u);
@@ -55,6 +57,14 @@ TEST_F(ShellTest, SizeIsHandedOnUnlessMinimised) {
     EXPECT_EQ(Hook(SES_MSG_SYSCOMMAND, SES_SYS_MINIMIZE), GW_NOT_HANDLED);
     EXPECT_EQ(Hook(GW_MSG_SIZE, 5, 1024 | (768 << 16)), 0);
     EXPECT_FALSE(Sent("resize 1024 768"));
+    // The width is the low 16 bits, the height the next 16; higher bits are no part of it.
+    Layer().ClearLog();
+    const std::intptr_t wide = 1280 | (static_cast<std::intptr_t>(1024) << 16) | (static_cast<std::intptr_t>(5) << 32);
+    EXPECT_EQ(Hook(GW_MSG_SIZE, GW_SIZE_RESTORED, wide), GW_NOT_HANDLED);
+    EXPECT_TRUE(Sent("resize 1280 1024"));
+    EXPECT_EQ(SHELL.width, 1280);
+    EXPECT_EQ(SHELL.height, 1024);
+    EXPECT_EQ(SHELL.minimised, 0);
 }
 
 TEST_F(ShellTest, CloseAndEndOfDesktopSessionAskFirst) {
