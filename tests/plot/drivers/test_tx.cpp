@@ -14,6 +14,7 @@
 #include "plot/drivers/tx2.h"
 #include "plot/drivers/tx3.h"
 #include "plot/drivers/tx4.h"
+#include "tests/plot/readers/pens.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -84,7 +85,16 @@ TEST_F(TextDriver, Text1RecordsInPieces) {
     std::vector<float> pts;
     for (int i = 0; i < 100; ++i) pts.insert(pts.end(), {1.0f + (i % 2), 1.0f + i * 0.05f});
     d->methods.devicePolyline(d.get(), 100, pts.data());
-    std::istringstream lines(finish(d.get()));
+    const std::string out = finish(d.get());
+    // Read back across the pieces: one line through every point, 25400 steps an inch.
+    const auto lines100 = plotrun::readLanguage1(out);
+    ASSERT_EQ(lines100.size(), 1u);
+    ASSERT_EQ(lines100[0].size(), 100u);
+    for (std::size_t i = 0; i < 100; ++i) {
+        EXPECT_EQ(lines100[0][i].first, i % 2 ? 50800 : 25400) << i;
+        EXPECT_NEAR(lines100[0][i].second, 25400 + 1270.0 * static_cast<double>(i), 1.0) << i;
+    }
+    std::istringstream lines(out);
     std::vector<std::size_t> sizes;
     for (std::string l; std::getline(lines, l);) sizes.push_back(l.size());
     ASSERT_GE(sizes.size(), 5u);
