@@ -375,6 +375,7 @@ TEST(PlotDefaults, DeviceColoursAreTheDrawingColoursOnWhitePaper) {
 }
 
 TEST(PlotOutput, AFileAppearsUnderItsNameOnlyWhenComplete) {
+    PLT_out_StartJob();  // no discarded or failed job of an earlier test is this one's
     TempDir dir;
     const std::string name = dir.file("plot.out");
     std::ofstream(name) << "older";
@@ -411,6 +412,7 @@ TEST(PlotOutput, AFileAppearsUnderItsNameOnlyWhenComplete) {
 }
 
 TEST(PlotOutput, BufferedWritesKeepTheirOrderAndReachTheFileAtTheClose) {
+    PLT_out_StartJob();  // no discarded or failed job of an earlier test is this one's
     TempDir dir;
     const std::string name = dir.file("plot.out");
     DevicePtr d = PLT_dev_Create(nullptr);
@@ -573,6 +575,7 @@ TEST(PlotOutput, SegmentClipping) {
 }
 
 TEST(PlotOutput, NumberedNamesSkipTakenAndPlantedNames) {
+    PLT_out_StartJob();  // no discarded or failed job of an earlier test is this one's
     TempDir dir;
     const std::string base = dir.path().string() + "/plot";
     for (int i = 0; i < 3; ++i) std::ofstream(base + std::to_string(i) + ".out") << "x";
@@ -584,6 +587,7 @@ TEST(PlotOutput, NumberedNamesSkipTakenAndPlantedNames) {
 }
 
 TEST(PlotOutput, PostCommandGetsEachFieldAsOneArgument) {
+    PLT_out_StartJob();  // no discarded or failed job of an earlier test is this one's
     TempDir dir;
     const std::string script = dir.path().string() + "/post.sh";
     std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > \"$0.args\"\n";

@@ -28,6 +28,7 @@
 #include "plot/job.h"
 #include "plot/list.h"
 #include "plot/msg.h"
+#include "plot/out.h"
 #include "plot/trace.h"
 #include "plot/vec.h"
 #include <pwd.h>
@@ -482,6 +483,7 @@ TEST(PlotTrace, NumberedFilesAndRemoval) {
 // own value, each line ended by a carriage return before the newline; a
 // detail of 0 at the end is left out, another one closes the entry.
 TEST(PlotReport, EntriesAndDetails) {
+    PLT_out_StartJob();  // no discarded or failed job of an earlier test is this one's
     TempDir dir;
     ScopedEnv env;
     env.set("KVDRAFT_PLOT_REPORTS", dir.path().c_str());
