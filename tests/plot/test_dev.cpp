@@ -647,6 +647,23 @@ TEST(PlotJobs, MessagesGoToTheStatusFieldAndTheChosenOutputs) {
     kvdtrdv_install_reset();
 }
 
+// A job's text: the lines after its header, those of one character or none
+// left out; a file that cannot be read gives a line naming it.
+TEST(PlotJobs, TheJobTextIsItsLinesAfterTheHeader) {
+    TempDir dir;
+    const std::string path = dir.path().string() + "/job000000.plj";
+    std::ofstream(path) << "000000user    DEVICE\nline one\nx\n\nline two\nlast without an end";
+    std::string text = "old";
+    int lines = 9;
+    EXPECT_EQ(PLT_job_ReadTextFile(path, text, lines), 0);
+    EXPECT_EQ(text, "line one\nline two\nlast without an end\n");
+    EXPECT_EQ(lines, 3);
+    const std::string none = dir.path().string() + "/none.plj";
+    EXPECT_EQ(PLT_job_ReadTextFile(none, text, lines), -1);
+    EXPECT_EQ(text, "The job file " + none + " cannot be read.");
+    EXPECT_EQ(lines, 2);
+}
+
 TEST(PlotJobs, HeaderAndStatusField) {
     TempDir dir;
     ScopedEnv env;
