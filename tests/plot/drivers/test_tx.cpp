@@ -79,6 +79,15 @@ TEST_F(TextDriver, Text1EveryPointOfARun) {
     EXPECT_EQ(PLT_tx1_DevicePolyline(d.get(), 2, more), -1);  // no state outside a plot
 }
 
+// Relative points go out as the running sums of their steps, both axes.
+TEST_F(TextDriver, Text1RelativePointsAreRunningSums) {
+    DevicePtr d = make(PLT_drv_InstallText1, "r.pl1");
+    d->methods.begin(d.get());
+    EXPECT_EQ(PLT_tx1_Point(1.0, 2.0, -1), 0);
+    EXPECT_EQ(PLT_tx1_Point(0.5, 0.25, -1), 0);
+    EXPECT_NE(finish(d.get()).find("R1000,2000*R1500,2250*"), std::string::npos);
+}
+
 TEST_F(TextDriver, Text1RecordsInPieces) {
     DevicePtr d = make(PLT_drv_InstallText1, "b.pl1");
     d->methods.begin(d.get());
