@@ -7,6 +7,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <pwd.h>
+#include <regex>
 #include <unistd.h>
 
 #include "defaults/install.h"
@@ -140,6 +143,149 @@ TEST_F(PlotDevice, WriteThenReadGivesTheSameDevice) {
     EXPECT_EQ(*b->outputDirectory, "plots/");
 }
 
+// Every statement of a definition file set to a value of its own (lengths in
+// inches, so the file's numbers are the device's): each field is read as the
+// text gives it, and the file the writer makes from it reads back to the same
+// fields and is written again byte for byte the same, so a statement dropped
+// or two fields swapped on either side fails.
+TEST_F(PlotDevice, EveryStatementWritesAndReadsBackByValue) {
+    const std::string text =
+        "::DEVICE_TYPE = PRN; DEVICE_TITLE = \"Every field\"; KIND = R; VARIANT = WM; UNITS = IN;\n"
+        "::PAPER = 11.5, 8.25; STEPS = 300; ORIGIN = 0.5, 1.25, 1.75, 0.125; ORIENTATION = TL;\n"
+        "::TITLE = Y, N, Y, N, N, Y, S, 0.375; BLACKWHITE = N, Y; JOBCLEANUP = Y; OPTIONB = Y;\n"
+        "::MAXCOPIES = 7; PENWIDTH = 0.0625; CODEONE = 11; CODEW1 = 12; CODEW2 = 13; FILLPEN = 14;\n"
+        "::LINEWIDTH = 0.03125; CURVETOL = 0.004; MAXPLOT = 40.5, 30.25; WIDTHCODES = 21, 22, 23, 24, 25;\n"
+        "::WIDTHBOUNDS = 0.01, 0.02, 0.03, 0.04; SPECIALWIDTH = 0.05, 0.06, 0.07;\n"
+        "::ABSOLUTEWIDTH = 0.11, 0.12, 0.13, 0.14, 0.15; INKMODE = W; COLOURCOUNT = 3, R; MEDIA = GL;\n"
+        "::BACKGROUND = 91, 92, 93; COPYMODE = UN; COPIES = Y; DEPTH = 4; TIFF = TIFFLZ; HALFTONE = Y;\n"
+        "::OWNFILLING = Y; OWNRASTER = N; OWNCIRCLE = Y; CENTRE = Y; SCALE = 2.5; SORT = ON;\n"
+        "::DEFCOLOUR = 1, 10, 11, 12; DEFCOLOUR = 2, 20, 21, 22; DEFCOLOUR = 3, 30, 31, 32;\n"
+        "::PENDEF = 2, 0.25, 5, 6, 7; WIDTHENTRY = 3, 33, 0.375; WIDTHENTRY = 15, 34, 0.5;\n"
+        "::POSTCMD = \"lpr -h\"; OUTPUT = \"plot.out\"; HATCHING = Y, 0.1875; IGNORESCALE = Y;\n"
+        "::EXTRASET = Y, 41; EXTRAFLAG = Y; GMODE = C; COUNTF = 42; START = \"#1B45\"; FINISH = \"#0C\";\n"
+        "::TEXTSCALE = Y; FONTLIMITS = 0.2, 0.3, 0.4; INVERTROWS = Y; DELAY = 9; OVERLAYS = N, Y;\n"
+        "::WIDENOTES = Y; MARGINS = 0.15, 0.25, 0.35, 0.45;\n";
+    const auto check = [](const OutputDevice& d) {
+        EXPECT_EQ(*d.deviceType, "PRN");
+        EXPECT_EQ(*d.description, "Every field");
+        EXPECT_EQ(d.deviceKind, 2);
+        EXPECT_EQ(*d.variant, "WM");
+        EXPECT_FLOAT_EQ(d.unitFactor, 1.0f);
+        EXPECT_EQ(*d.paperName, "OW");
+        EXPECT_FLOAT_EQ(d.paperWidth, 11.5f);
+        EXPECT_FLOAT_EQ(d.paperHeight, 8.25f);
+        EXPECT_FLOAT_EQ(d.secondUnitFactor, 300.0f);
+        EXPECT_FLOAT_EQ(d.paperOffset, 0.5f);
+        EXPECT_FLOAT_EQ(d.paperOriginX, 1.25f);
+        EXPECT_FLOAT_EQ(d.paperOriginY, 1.75f);
+        EXPECT_FLOAT_EQ(d.paperOffset2, 0.125f);
+        EXPECT_EQ(d.orientation, 3);
+        EXPECT_EQ(std::vector<int>(d.titleSwitches.begin(), d.titleSwitches.end()), (std::vector<int>{1, 0, 1, 0, 0, 1}));
+        EXPECT_EQ(d.titleBlockMode, 1);
+        EXPECT_FLOAT_EQ(d.titleBlockDistance, 0.375f);
+        EXPECT_EQ(d.blackWhiteSwitches, 2);
+        EXPECT_EQ(d.jobFileCleanup, 1);
+        EXPECT_EQ(d.switchB, 1);
+        EXPECT_EQ(d.maxCopies, 7);
+        EXPECT_FLOAT_EQ(d.penWidth, 0.0625f);
+        EXPECT_EQ(d.widthCodeOne, 11);
+        EXPECT_EQ(d.widthCodeW1, 12);
+        EXPECT_EQ(d.widthCodeW2, 13);
+        EXPECT_EQ(d.fillPen, 14);
+        EXPECT_FLOAT_EQ(d.lineWidth, 0.03125f);
+        EXPECT_FLOAT_EQ(d.curveTolerance, 0.004f);
+        EXPECT_FLOAT_EQ(d.maxPlotLength, 40.5f);
+        EXPECT_FLOAT_EQ(d.maxPlotWidth, 30.25f);
+        EXPECT_EQ(std::vector<int>(d.widthCodes5.begin(), d.widthCodes5.end()), (std::vector<int>{21, 22, 23, 24, 25}));
+        EXPECT_EQ(std::vector<float>(d.widths4.begin(), d.widths4.end()), (std::vector<float>{0.01f, 0.02f, 0.03f, 0.04f}));
+        EXPECT_EQ(std::vector<float>(d.widths3.begin(), d.widths3.end()), (std::vector<float>{0.05f, 0.06f, 0.07f}));
+        EXPECT_EQ(std::vector<float>(d.widths5.begin(), d.widths5.end()),
+                  (std::vector<float>{0.11f, 0.12f, 0.13f, 0.14f, 0.15f}));
+        EXPECT_EQ(d.colourMode, 1);
+        EXPECT_EQ(d.colourCountDefined, 3);
+        EXPECT_EQ(d.colourCount, 3);
+        EXPECT_EQ(d.colourKind, 1);
+        EXPECT_EQ(d.mediaCode, 2);
+        EXPECT_EQ(std::vector<int>({d.background.red, d.background.green, d.background.blue}),
+                  (std::vector<int>{91, 92, 93}));
+        EXPECT_EQ(d.copiesMode, 1);
+        EXPECT_EQ(d.copiesSwitch, 1);
+        EXPECT_EQ(d.rasterCount, 4);
+        EXPECT_EQ(d.tiffCompression, 5);
+        EXPECT_EQ(d.rasterSwitch, 1);
+        EXPECT_EQ(d.nativeFill, 1);
+        EXPECT_EQ(d.nativeRaster, 0);
+        EXPECT_EQ(d.nativeArcs, 1);
+        EXPECT_EQ(d.centreSwitch, 1);
+        EXPECT_EQ(d.fitToPaper, 0);
+        EXPECT_FLOAT_EQ(d.resolutionFactor, 2.5f);
+        EXPECT_EQ(d.penSortMode, 1);
+        for (int i = 0; i < 3; ++i) {
+            const ColourEntry& c = d.defaultColourTable[i];
+            EXPECT_EQ(std::vector<int>({c.red, c.green, c.blue, c.flag}),
+                      (std::vector<int>{10 * (i + 1), 10 * (i + 1) + 1, 10 * (i + 1) + 2, 1}))
+                << i;
+        }
+        EXPECT_FLOAT_EQ(d.pens[1].width, 0.25f);
+        EXPECT_FLOAT_EQ(d.pens[1].p2, 5.0f);
+        EXPECT_FLOAT_EQ(d.pens[1].p3, 6.0f);
+        EXPECT_FLOAT_EQ(d.pens[1].p4, 7.0f);
+        EXPECT_FLOAT_EQ(d.pens[0].width + d.pens[0].p2 + d.pens[0].p3 + d.pens[0].p4, 0.0f);
+        EXPECT_EQ(d.widthTableCodes[2], 33);
+        EXPECT_FLOAT_EQ(d.widthTable[2], 0.375f);
+        EXPECT_EQ(d.widthTableCodes[14], 34);
+        EXPECT_FLOAT_EQ(d.widthTable[14], 0.5f);
+        EXPECT_EQ(d.widthTableCodes[0], 0);
+        EXPECT_EQ(*d.postCommand, "lpr -h");
+        EXPECT_EQ(*d.outputFileName, "plot.out");
+        EXPECT_FALSE(d.outputDirectory);
+        EXPECT_EQ(d.hatchSwitch, 1);
+        EXPECT_FLOAT_EQ(d.hatchDistance, 0.1875f);
+        EXPECT_EQ(d.ignoreScale, 1);
+        EXPECT_EQ(d.switchD, 1);
+        EXPECT_EQ(d.countD, 41);
+        EXPECT_EQ(d.switchE, 1);
+        EXPECT_EQ(d.modeG, 1);
+        EXPECT_EQ(d.countF, 42);
+        EXPECT_EQ(*d.startControl, "#1B45");
+        EXPECT_EQ(*d.endControl, "#0C");
+        EXPECT_EQ(d.textScaling, 1);
+        EXPECT_FLOAT_EQ(d.textSizeCentre, 0.2f);
+        EXPECT_FLOAT_EQ(d.textTolerance, 0.3f);
+        EXPECT_FLOAT_EQ(d.deviceTextSize, 0.4f);
+        EXPECT_EQ(d.rasterSwitch2, 1);
+        EXPECT_EQ(d.closeDelay, 9);
+        EXPECT_EQ(d.overlaySwitch1, 0);
+        EXPECT_EQ(d.overlaySwitch2, 1);
+        EXPECT_EQ(d.queryCode6Switch, 1);
+        EXPECT_EQ(std::vector<float>(d.margins.begin(), d.margins.end()), (std::vector<float>{0.15f, 0.25f, 0.35f, 0.45f}));
+    };
+    DevicePtr a = PLT_dev_Create(write(dir_, "a.dev", text).c_str());
+    ASSERT_TRUE(a);
+    {
+        SCOPED_TRACE("read");
+        check(*a);
+    }
+    const auto written = [&](const OutputDevice& d, const std::string& name) {
+        const std::string path = dir_.path().string() + "/" + name;
+        std::FILE* f = std::fopen(path.c_str(), "w");
+        EXPECT_EQ(PLT_dev_WriteDefinition(f, "b", &d), 0);
+        std::fclose(f);
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string first = written(*a, "b.dev");
+    EXPECT_EQ(first.rfind("Device definition\n::/* b */\n::BEGIN;\n::DEVICE_TITLE = \"Every field\";\n", 0), 0u);
+    EXPECT_EQ(first.substr(first.size() - 32), "::END;\nEnd of device definition\n");
+    DevicePtr b = PLT_dev_Create((dir_.path().string() + "/b.dev").c_str());
+    ASSERT_TRUE(b);
+    {
+        SCOPED_TRACE("written and read back");
+        check(*b);
+    }
+    EXPECT_EQ(written(*b, "c.dev"), first);
+}
+
 TEST_F(PlotDevice, EveryShippedDeviceReads) {
     for (const auto& e : std::filesystem::directory_iterator(std::string(KV_SOURCE_DIR) + "/data/plot")) {
         if (e.path().extension() != ".dev") continue;
@@ -229,6 +375,7 @@ TEST(PlotDefaults, DeviceColoursAreTheDrawingColoursOnWhitePaper) {
 }
 
 TEST(PlotOutput, AFileAppearsUnderItsNameOnlyWhenComplete) {
+    PLT_out_StartJob();  // no discarded or failed job of an earlier test is this one's
     TempDir dir;
     const std::string name = dir.file("plot.out");
     std::ofstream(name) << "older";
@@ -265,6 +412,7 @@ TEST(PlotOutput, AFileAppearsUnderItsNameOnlyWhenComplete) {
 }
 
 TEST(PlotOutput, BufferedWritesKeepTheirOrderAndReachTheFileAtTheClose) {
+    PLT_out_StartJob();  // no discarded or failed job of an earlier test is this one's
     TempDir dir;
     const std::string name = dir.file("plot.out");
     DevicePtr d = PLT_dev_Create(nullptr);
@@ -427,6 +575,7 @@ TEST(PlotOutput, SegmentClipping) {
 }
 
 TEST(PlotOutput, NumberedNamesSkipTakenAndPlantedNames) {
+    PLT_out_StartJob();  // no discarded or failed job of an earlier test is this one's
     TempDir dir;
     const std::string base = dir.path().string() + "/plot";
     for (int i = 0; i < 3; ++i) std::ofstream(base + std::to_string(i) + ".out") << "x";
@@ -438,6 +587,7 @@ TEST(PlotOutput, NumberedNamesSkipTakenAndPlantedNames) {
 }
 
 TEST(PlotOutput, PostCommandGetsEachFieldAsOneArgument) {
+    PLT_out_StartJob();  // no discarded or failed job of an earlier test is this one's
     TempDir dir;
     const std::string script = dir.path().string() + "/post.sh";
     std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > \"$0.args\"\n";
@@ -458,6 +608,62 @@ TEST(PlotOutput, PostCommandGetsEachFieldAsOneArgument) {
     EXPECT_EQ(all, "[-x]\n[a b;rm -rf x]\n[5]\n[job]\n[2]\n[C]\n[]\n[]\n[DRW $(id)]\n");
 }
 
+// A numbered message: its first line (cut at its first control character)
+// becomes the job's status, its further lines and then the text go to each
+// chosen output; number -1 puts out the text alone; a number the file does
+// not hold, or no message file, still puts out the text.
+TEST(PlotJobs, MessagesGoToTheStatusFieldAndTheChosenOutputs) {
+    TempDir dir;
+    ScopedEnv env;
+    std::filesystem::create_directories(dir.path() / "plot");
+    std::ofstream(dir.path() / "plot" / "plotmsg.txt")
+        << "# comment\n7 1\nNotThis\n12 3\nFdone\tignored\nsecond line\nthird line\n12 2\nLater\nnot read\n";
+    env.set("TVENV", dir.path().c_str());
+    env.set("KVDRAFT_PLOT_JOBS", dir.path().c_str());
+    env.set("KVDRAFT_PLOT_LOG", dir.path().c_str());
+    kvdtrdv_install_reset();
+    std::string job;
+    ASSERT_EQ(PLT_job_Create(job, "DEV", 0, nullptr), 0);
+    PLT_msg_Reset();
+    PLT_msg_SetJobFile(job);
+    PLT_msg_SetOutput(3);  // the job file and the log
+    EXPECT_EQ(PLT_msg_Print(12, "the text"), 0);
+    EXPECT_EQ(PLT_msg_Print(-1, "alone"), 0);
+    EXPECT_EQ(PLT_msg_Print(99, "no such number"), 0);
+    EXPECT_EQ(PLT_msg_Print(7, nullptr), 0);  // a message of one line changes the status only
+    const auto read = [](const std::filesystem::path& p) {
+        std::ifstream in(p);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string file = read(job);
+    ASSERT_GE(file.size(), 79u);
+    EXPECT_EQ(file.substr(67), "NotThis    \nsecond line\nthird line\nthe text\nalone\nno such number\n");
+    EXPECT_EQ(read(dir.path() / "plot.log"), "second line\nthird line\nthe text\nalone\nno such number\n");
+    // Without a message file the text still goes out.
+    std::filesystem::remove(dir.path() / "plot" / "plotmsg.txt");
+    EXPECT_EQ(PLT_msg_Print(12, "still"), 0);
+    EXPECT_EQ(read(dir.path() / "plot.log").substr(53), "still\n");
+    PLT_msg_Reset();
+    kvdtrdv_install_reset();
+}
+
+// A job's text: the lines after its header, those of one character or none
+// left out; a file that cannot be read gives a line naming it.
+TEST(PlotJobs, TheJobTextIsItsLinesAfterTheHeader) {
+    TempDir dir;
+    const std::string path = dir.path().string() + "/job000000.plj";
+    std::ofstream(path) << "000000user    DEVICE\nline one\nx\n\nline two\nlast without an end";
+    std::string text = "old";
+    int lines = 9;
+    EXPECT_EQ(PLT_job_ReadTextFile(path, text, lines), 0);
+    EXPECT_EQ(text, "line one\nline two\nlast without an end\n");
+    EXPECT_EQ(lines, 3);
+    const std::string none = dir.path().string() + "/none.plj";
+    EXPECT_EQ(PLT_job_ReadTextFile(none, text, lines), -1);
+    EXPECT_EQ(text, "The job file " + none + " cannot be read.");
+    EXPECT_EQ(lines, 2);
+}
+
 TEST(PlotJobs, HeaderAndStatusField) {
     TempDir dir;
     ScopedEnv env;
@@ -468,14 +674,30 @@ TEST(PlotJobs, HeaderAndStatusField) {
     ASSERT_EQ(PLT_job_Create(p1, "OTHER", 0, nullptr), 0);
     EXPECT_EQ(p1, dir.path().string() + "/job000001.plj");
     ASSERT_EQ(PLT_job_WriteStatus(p0, "Plotted with a very long status text"), 0);
-    PLT_job_AppendLine(p0, "");
+    PLT_msg_Reset();
+    PLT_msg_SetOutput(2);  // the job file only
+    EXPECT_EQ(PLT_job_AppendLine(p0, "line two"), 0);
+    EXPECT_EQ(PLT_job_AppendLine(dir.path().string() + "/none.plj", "x"), -1);  // a job file that is not there
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "none.plj"));
+    PLT_msg_Reset();
+    EXPECT_EQ(PLT_job_AppendLine(dir.path().string() + "/none.plj", "x"), 0);  // no job file asked for
+    // The header: number (0..5), user (6..12), job name (14..45), the time, the
+    // status field (67..77, the long text cut to it), the extra text; then the
+    // appended line.
+    const passwd* pw = ::getpwuid(::geteuid());
+    std::string user = pw && pw->pw_name ? pw->pw_name : "user";
+    user = (user + "       ").substr(0, 7);
     std::ifstream in(p0);
-    std::string line;
-    std::getline(in, line);
-    ASSERT_GE(line.size(), 78u);
-    EXPECT_EQ(line.substr(14, 11), "DEVICE-NAME");
-    EXPECT_EQ(line.substr(67, 11), "Plotted wit");
-    EXPECT_EQ(line.substr(78, 5), "extra");
+    const std::string file(std::istreambuf_iterator<char>(in), {});
+    ASSERT_EQ(file.size(), 93u);
+    EXPECT_EQ(file.substr(0, 47), "000000" + user + " DEVICE-NAME                      ");
+    EXPECT_TRUE(std::regex_match(file.substr(47, 20), std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} ")))
+        << file.substr(47, 20);
+    EXPECT_EQ(file.substr(67), "Plotted witextra\nline two\n");
+    std::ifstream in1(p1);
+    const std::string file1(std::istreambuf_iterator<char>(in1), {});
+    EXPECT_EQ(file1.substr(0, 47), "000001" + user + " OTHER                            ");
+    EXPECT_EQ(file1.substr(67), "W          \n");
     std::vector<JobListEntry> entries;
     int count = 0;
     EXPECT_EQ(PLT_job_List("OTHER", 2, entries, count), 1);

@@ -28,6 +28,7 @@
 #include "plot/job.h"
 #include "plot/list.h"
 #include "plot/msg.h"
+#include "plot/out.h"
 #include "plot/trace.h"
 #include "plot/vec.h"
 #include <pwd.h>
@@ -51,33 +52,67 @@ std::string drawingLine(const char* dir, const char* field, const char* id, char
     return line;
 }
 
+// The 60-byte settings block as stored in a drawing's header: every field at
+// its own offset, little-endian, against a layout written out by hand; it
+// unpacks to the same fields; a merge takes exactly the fields whose flag is set.
 TEST(PlotSettingsBlock, BytesAndMerge) {
     PlotSettings s;
-    s.flags = 0x0088;
-    s.scale = 2.0f;
-    s.plotterNumber = 99;
-    std::snprintf(s.plotterName, sizeof s.plotterName, "%s", "AB");
+    s.flags = 0x01a5;
+    s.rotation = 1.0f;      // 3F800000
+    s.xOrigin = 2.0f;       // 40000000
+    s.yOrigin = 0.5f;       // 3F000000
+    s.scale = 3.0f;         // 40400000
+    s.auxFactor = -1.0f;    // BF800000
+    s.height = 1.5f;        // 3FC00000
+    s.width = 0.25f;        // 3E800000
+    s.formatSwitch = -2;    // FFFE
+    s.plotterNumber = 0x1234;
+    const std::string longName = "PLOTTER-NAME-ABCDEFGHIJ";  // 19 characters kept
+    std::memcpy(s.plotterName, longName.data(), sizeof s.plotterName);
     std::uint8_t b[60];
+    std::memset(b, 0xee, sizeof b);
     PLT_set_Pack(s, b);
-    EXPECT_EQ(b[0], 0x88);
-    EXPECT_EQ(b[1], 0x00);
-    // 2.0f is 0x40000000, little-endian at offset 16.
-    EXPECT_EQ(b[16], 0x00);
-    EXPECT_EQ(b[19], 0x40);
-    EXPECT_EQ(b[38], 99);
-    EXPECT_EQ(b[39], 0);
-    EXPECT_EQ(b[40], 'A');
-    EXPECT_EQ(b[41], 'B');
-    EXPECT_EQ(b[59], 0);
+    std::vector<std::uint8_t> want = {0xa5, 0x01, 0, 0,          0, 0, 0x80, 0x3f, 0, 0, 0, 0x40, 0, 0, 0, 0x3f,
+                                      0, 0, 0x40, 0x40,          0, 0, 0, 0,       0, 0, 0x80, 0xbf,
+                                      0, 0, 0xc0, 0x3f,          0, 0, 0x80, 0x3e, 0xfe, 0xff, 0x34, 0x12};
+    for (char c : std::string("PLOTTER-NAME-ABCDEF")) want.push_back(static_cast<std::uint8_t>(c));
+    want.push_back(0);
+    ASSERT_EQ(want.size(), kPlotSettingsBytes);
+    EXPECT_EQ(std::vector<std::uint8_t>(b, b + 60), want);
+
     const PlotSettings back = PLT_set_Unpack(b);
-    EXPECT_FLOAT_EQ(back.scale, 2.0f);
-    PlotSettings header;
-    header.scale = 5.0f;
-    header.rotation = 1.0f;
-    const PlotSettings m = PLT_set_Merge(header, s);
-    EXPECT_FLOAT_EQ(m.scale, 2.0f);      // flag 0x008 set
-    EXPECT_FLOAT_EQ(m.rotation, 1.0f);   // flag 0x001 clear: the header's value stays
-    EXPECT_EQ(m.plotterNumber, 99);
+    EXPECT_EQ(back.flags, 0x01a5);
+    EXPECT_EQ(std::vector<float>({back.rotation, back.xOrigin, back.yOrigin, back.scale, back.auxFactor, back.height,
+                                  back.width}),
+              (std::vector<float>{1.0f, 2.0f, 0.5f, 3.0f, -1.0f, 1.5f, 0.25f}));
+    EXPECT_EQ(back.formatSwitch, -2);
+    EXPECT_EQ(back.plotterNumber, 0x1234);
+    EXPECT_STREQ(back.plotterName, "PLOTTER-NAME-ABCDEF");
+
+    // Each flag alone moves its own field over and leaves every other one.
+    PlotSettings base;
+    base.rotation = 10, base.xOrigin = 11, base.yOrigin = 12, base.scale = 13, base.auxFactor = 14;
+    base.height = 15, base.width = 16, base.formatSwitch = 17, base.plotterNumber = 18;
+    std::snprintf(base.plotterName, sizeof base.plotterName, "%s", "BASE");
+    base.flags = 0x200;
+    const auto fields = [](const PlotSettings& x) {
+        return std::vector<double>{x.rotation, x.xOrigin, x.yOrigin, x.scale, x.width, x.height,
+                                   static_cast<double>(x.formatSwitch), static_cast<double>(x.plotterNumber),
+                                   x.auxFactor, static_cast<double>(x.plotterName[0])};
+    };
+    const std::vector<double> from = fields(base), to = fields(s);
+    // Flag bits 0x001 .. 0x100 in the order of fields(); the plotter's name goes with its number.
+    for (int bit = 0; bit < 9; ++bit) {
+        SCOPED_TRACE(bit);
+        PlotSettings over = s;
+        over.flags = static_cast<std::uint16_t>(1 << bit);
+        std::vector<double> merged = from;
+        merged[static_cast<std::size_t>(bit)] = to[static_cast<std::size_t>(bit)];
+        if (bit == 7) merged[9] = to[9];
+        const PlotSettings m = PLT_set_Merge(base, over);
+        EXPECT_EQ(fields(m), merged);
+        EXPECT_EQ(m.flags, 0x200 | (1 << bit));  // the flags of both
+    }
 }
 
 TEST(PlotListFile, DirectivesAndDrawingLines) {
@@ -444,23 +479,34 @@ TEST(PlotTrace, NumberedFilesAndRemoval) {
     EXPECT_EQ(PLT_trace_OpenNumbered(dir.path().string() + "/none", out), 1);
 }
 
+// The plot report: an entry line, then the details with every setting at its
+// own value, each line ended by a carriage return before the newline; a
+// detail of 0 at the end is left out, another one closes the entry.
 TEST(PlotReport, EntriesAndDetails) {
+    PLT_out_StartJob();  // no discarded or failed job of an earlier test is this one's
     TempDir dir;
     ScopedEnv env;
     env.set("KVDRAFT_PLOT_REPORTS", dir.path().c_str());
     EXPECT_EQ(PLT_rpt_WriteEntry("C", 1, 2, 3, 1), -1);
+    EXPECT_EQ(PLT_rpt_WriteDetails(4, nullptr, 5, 6), -1);
     std::string name;
     ASSERT_EQ(PLT_rpt_Open(name), 0);
     EXPECT_EQ(name, dir.path().string() + "/report0.txt");
-    PLT_rpt_WriteEntry("C", 1, 2, 3, 1);
+    EXPECT_EQ(PLT_rpt_WriteEntry("Copy", 1, -2, 3, 1), 0);
     PlotSettings s;
-    s.scale = 2;
-    PLT_rpt_WriteDetails(4, &s, 5, 0);
+    s.rotation = 1.5f, s.xOrigin = 2.25f, s.yOrigin = -3.5f, s.scale = 0.125f;
+    s.height = 4.75f, s.width = 5.5f, s.formatSwitch = 7, s.auxFactor = 2.5f;
+    std::snprintf(s.plotterName, sizeof s.plotterName, "%s", "PEN-A1");
+    EXPECT_EQ(PLT_rpt_WriteDetails(4, &s, 5, 0), 0);
+    EXPECT_EQ(PLT_rpt_WriteEntry("", 7, 8, 9, 0), 0);
+    EXPECT_EQ(PLT_rpt_WriteDetails(10, nullptr, 11, 12), 0);
     ASSERT_EQ(PLT_rpt_Close(), 0);
-    std::ifstream in(name);
-    std::string first;
-    std::getline(in, first);
-    EXPECT_EQ(first, "C 1 2 3 O\r");
+    EXPECT_EQ(PLT_rpt_Close(), -1);
+    std::ifstream in(name, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+              "C 1 -2 3 O\r\n  5\r\n  4\r\n  rotation 1.5000\r\n  x origin 2.250\r\n  y origin -3.500\r\n"
+              "  scale 0.125\r\n  height 4.750\r\n  width 5.500\r\n  format 7\r\n  plotter PEN-A1\r\n"
+              "  factor 2.5\r\n  7 8 9 N\r\n  11\r\n  10\r\n  12\r\n");
 }
 
 }  // namespace

@@ -235,6 +235,7 @@ TEST(PlotRaster, NearestNeighbourScaling) {
 // A plot file opens with the device's start control string and closes with
 // its end string, around what the driver wrote.
 TEST(PlotStream, ControlStringsFrameTheOutput) {
+    PLT_out_StartJob();  // no discarded or failed job of an earlier test is this one's
     TempDir dir;
     DevicePtr d = PLT_dev_Create(nullptr);
     d->startControl = "1B45";

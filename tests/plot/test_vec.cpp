@@ -636,6 +636,28 @@ TEST_F(PlotVector, AnAbortStopsEveryLaterPrimitive) {
     PLT_job_SetCallbacks(nullptr, nullptr);
 }
 
+// A line width goes to the device as given when it is a width class (1 up to
+// 16), 1.0 or one of the two special widths, any other as 2.0, a negative one
+// as its size with mode 1; after an abort nothing is sent.
+TEST_F(PlotVector, LineWidthsSentByTheirKind) {
+    static std::vector<std::pair<float, int>> sent;
+    sent.clear();
+    device_->methods.setLineWidth = [](OutputDevice*, const float* w, int mode) {
+        sent.emplace_back(*w, mode);
+        return 0;
+    };
+    const float given[] = {-0.3f, 1.0f, 5.0f, 15.5f, 16.0f, 0.5f, 0.25f, 0.7f, 0.99f, 40.0f};
+    for (float w : given) PLT_vec_SetLineWidth(w);
+    EXPECT_EQ(sent, (std::vector<std::pair<float, int>>{{0.3f, 1}, {1.0f, 0}, {5.0f, 0}, {15.5f, 0}, {2.0f, 0},
+                                                        {0.5f, 0}, {0.25f, 0}, {2.0f, 0}, {2.0f, 0}, {2.0f, 0}}));
+    sent.clear();
+    PLT_job_SetCallbacks([](int kind) { return kind == 2 ? 1 : 0; }, nullptr);
+    PLT_vec_SetLineWidth(5.0f);
+    PLT_vec_SetLineWidth(-1.0f);
+    EXPECT_TRUE(sent.empty());
+    PLT_job_SetCallbacks(nullptr, nullptr);
+}
+
 TEST(PlotQuery, MarginsAndDefaultsWithoutADevice) {
     PLT_dev_SetCurrent(nullptr);
     float m[4];

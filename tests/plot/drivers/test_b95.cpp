@@ -10,6 +10,7 @@
 
 #include "plot/drivers/b95.h"
 #include "plot/drivers/pend.h"
+#include "tests/plot/readers/pens.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -121,6 +122,32 @@ TEST_F(Base95Stream, RecordsNeverPass114) {
     EXPECT_EQ(recs[1].substr(0, 6), ".P  \"#");
     EXPECT_GE(recs[2].size(), 111u);
     EXPECT_GT(total, 199u * 4);
+    // Read back from its moves across the records: one line through every point, in steps.
+    plotrun::Polyline want;
+    for (int i = 0; i < 200; ++i) want.emplace_back(i % 2 ? 300 : 0, i);
+    EXPECT_EQ(plotrun::readBase95(readFile(dir.file("out.plt"))), std::vector<plotrun::Polyline>{want});
+}
+
+// Lines of two pens read back from the stream's moves point by point, the
+// pen changed between them; a move between lines draws nothing.
+TEST_F(Base95Stream, LinesReadBackFromTheirMoves) {
+    device->methods.begin(device.get());
+    device->currentPen = 2;
+    const float a[6] = {0.105f, 0.205f, 2.505f, 0.205f, 2.505f, 1.755f};
+    device->methods.devicePolyline(device.get(), 3, a);
+    device->currentPen = 3;
+    const float b[4] = {3.005f, 4.005f, 0.055f, 3.505f};
+    device->methods.devicePolyline(device.get(), 2, b);
+    const std::string out = finish();
+    EXPECT_EQ(plotrun::readBase95(out),
+              (std::vector<plotrun::Polyline>{{{10, 20}, {250, 20}, {250, 175}}, {{300, 400}, {5, 350}}}));
+    // Pen 2 in the long form before the first line, pen 3 between the two.
+    const auto recs = records(out);
+    ASSERT_GE(recs.size(), 2u);
+    EXPECT_EQ(recs[1].substr(0, 5), ".P  \"");
+    const std::size_t pen3 = recs[1].find(".P  #");
+    ASSERT_NE(pen3, std::string::npos);
+    EXPECT_EQ(plotrun::readBase95(recs[1].substr(0, pen3) + "%").size(), 1u);
 }
 
 // A long move goes out as its repeated step, each repeat written once: three

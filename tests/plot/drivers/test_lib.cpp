@@ -79,20 +79,40 @@ TEST_F(LibraryDriver, RecordsOfAPlot) {
     namespace o = libop;
     EXPECT_EQ(ops, (std::vector<std::int32_t>{o::begin, o::colour, o::colour, o::colour, o::pen, o::width,
                                               o::move, o::draw, o::move, o::draw, o::move, o::area, o::end}));
+    ASSERT_EQ(recs.size(), 13u);
+    // The begin record: paper, steps, kind, the output's name at 16, zeros after it.
     ASSERT_EQ(recs[0].data.size(), 512u);
     EXPECT_FLOAT_EQ(f32(&recs[0].data[0]), 8.5f);
     EXPECT_FLOAT_EQ(f32(&recs[0].data[4]), 11.0f);
     EXPECT_FLOAT_EQ(f32(&recs[0].data[8]), 300.0f);  // steps per inch before the begin
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&recs[0].data[16])), dir.file("records.out"));
-    // Colour 2 = (0, 50, 0) per cent: 0, 128, 0.
+    EXPECT_FLOAT_EQ(f32(&recs[0].data[12]), static_cast<float>(d->deviceKind));
+    const std::string out = dir.file("records.out");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&recs[0].data[16])), out);
+    EXPECT_EQ(Bytes(recs[0].data.begin() + 16 + static_cast<std::ptrdiff_t>(out.size()), recs[0].data.end()),
+              Bytes(512 - 16 - out.size(), 0));
+    // Colours 1..3 in per cent become 0..255: 99 -> 255, 50 -> 128, 1 -> 2.
+    EXPECT_EQ(recs[1].data, (Bytes{1, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(recs[2].data, (Bytes{2, 0, 0, 0, 0, 0, 0, 0, 128, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(i32(recs[4].data.data()), 2);
+    EXPECT_EQ(recs[3].data, (Bytes{3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0}));
+    EXPECT_EQ(recs[4].data, (Bytes{2, 0, 0, 0}));
+    ASSERT_EQ(recs[5].data.size(), 4u);
     EXPECT_FLOAT_EQ(f32(recs[5].data.data()), 0.02f);
-    EXPECT_FLOAT_EQ(f32(&recs[7].data[0]), 3.0f);  // inches again
-    EXPECT_FLOAT_EQ(f32(&recs[7].data[4]), 4.0f);
-    EXPECT_EQ(recs[10].data.size(), 8u);
-    EXPECT_EQ(recs[11].data.size(), 804u);  // 100 points
+    // Moves and draws in inches again, each record one point.
+    const float points[][2] = {{1, 2}, {3, 4}, {1, 2}, {3, 4}, {0.5f, 0.5f}};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const Bytes& r = recs[static_cast<std::size_t>(6 + i)].data;
+        ASSERT_EQ(r.size(), 8u);
+        EXPECT_NEAR(f32(&r[0]), points[i][0], 1e-5);
+        EXPECT_NEAR(f32(&r[4]), points[i][1], 1e-5);
+    }
+    // The area: its count, then every point, to the device's step (1/1000 inch).
+    ASSERT_EQ(recs[11].data.size(), 804u);  // 100 points
     EXPECT_EQ(i32(recs[11].data.data()), 100);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_NEAR(f32(&recs[11].data[static_cast<std::size_t>(4 + 8 * i)]), i * 0.01f, 1.001e-3) << i;
+        EXPECT_NEAR(f32(&recs[11].data[static_cast<std::size_t>(8 + 8 * i)]), 1.0f, 1.001e-3) << i;
+    }
     EXPECT_EQ(recs[12].data, Bytes(8, 0));
 }
 

@@ -14,6 +14,7 @@
 #include "plot/drivers/tx2.h"
 #include "plot/drivers/tx3.h"
 #include "plot/drivers/tx4.h"
+#include "tests/plot/readers/pens.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -78,13 +79,31 @@ TEST_F(TextDriver, Text1EveryPointOfARun) {
     EXPECT_EQ(PLT_tx1_DevicePolyline(d.get(), 2, more), -1);  // no state outside a plot
 }
 
+// Relative points go out as the running sums of their steps, both axes.
+TEST_F(TextDriver, Text1RelativePointsAreRunningSums) {
+    DevicePtr d = make(PLT_drv_InstallText1, "r.pl1");
+    d->methods.begin(d.get());
+    EXPECT_EQ(PLT_tx1_Point(1.0, 2.0, -1), 0);
+    EXPECT_EQ(PLT_tx1_Point(0.5, 0.25, -1), 0);
+    EXPECT_NE(finish(d.get()).find("R1000,2000*R1500,2250*"), std::string::npos);
+}
+
 TEST_F(TextDriver, Text1RecordsInPieces) {
     DevicePtr d = make(PLT_drv_InstallText1, "b.pl1");
     d->methods.begin(d.get());
     std::vector<float> pts;
     for (int i = 0; i < 100; ++i) pts.insert(pts.end(), {1.0f + (i % 2), 1.0f + i * 0.05f});
     d->methods.devicePolyline(d.get(), 100, pts.data());
-    std::istringstream lines(finish(d.get()));
+    const std::string out = finish(d.get());
+    // Read back across the pieces: one line through every point, 25400 steps an inch.
+    const auto lines100 = plotrun::readLanguage1(out);
+    ASSERT_EQ(lines100.size(), 1u);
+    ASSERT_EQ(lines100[0].size(), 100u);
+    for (std::size_t i = 0; i < 100; ++i) {
+        EXPECT_EQ(lines100[0][i].first, i % 2 ? 50800 : 25400) << i;
+        EXPECT_NEAR(lines100[0][i].second, 25400 + 1270.0 * static_cast<double>(i), 1.0) << i;
+    }
+    std::istringstream lines(out);
     std::vector<std::size_t> sizes;
     for (std::string l; std::getline(lines, l);) sizes.push_back(l.size());
     ASSERT_GE(sizes.size(), 5u);
