@@ -23,6 +23,7 @@
 #include "defaults/record.h"
 #include "defaults/status.h"
 #include "display/busy.h"
+#include "display/seg.h"
 #include "files/cmd.h"
 #include "files/file.h"
 #include "files/path.h"
@@ -40,6 +41,12 @@
 #include "session/start.h"
 #include "store/model.h"
 #include "tests/support/temp_dir.h"
+#include "toolkit/area.h"
+#include "toolkit/keyarea.h"
+#include "toolkit/msgarea.h"
+#include "toolkit/obj.h"
+#include "toolkit/prompt.h"
+#include "toolkit/smenu.h"
 #include "tests/support/scoped_env.h"
 
 namespace {
@@ -116,6 +123,13 @@ protected:
         MS_model_ResetTable();
         kvdtrdv_builtin_defaults(&DEFAULTS);
         GW_layer_Reset();
+        UIT_smenu_Reset();
+        UIT_obj_Reset();
+        UIT_msgarea_Reset();
+        UIT_area_Reset();
+        UIT_prompt_Reset();
+        UIT_keyarea_Reset();
+        DSP_seg_Reset();
         GW_query_PutSetting("VELDMSG", KV_SOURCE_DIR "/data/sysWIN/veldmsg");
     }
 
