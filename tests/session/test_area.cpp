@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "display/busy.h"
 #include "platform/gwl.h"
+#include "platform/headless.h"
 #include "session/input.h"
 #include "session/services.h"
 #include "tests/support/panel_press.h"
@@ -66,6 +69,7 @@ protected:
         GW_layer_Reset();
     }
     static bool Open() { return AREAFORM.windowId >= 0; }
+    static HeadlessLayer& Layer() { return static_cast<HeadlessLayer&>(GW_layer_Get()); }
     static bool HasItem(std::int32_t key) {
         return AREAFORM.panel && UIT_panel_FindItem(AREAFORM.panel.get(), key) != nullptr;
     }
@@ -175,6 +179,37 @@ TEST_F(AreaTest, WrappingAndTheFormattedBound) {
     SES_area_Close(0);
     ASSERT_EQ(SES_area_PrintfEx(99, "%d files", 12), 0);
     EXPECT_EQ(AREAFORM.text, "12 files");
+}
+
+// The text lines stand in the text item, a small margin from its left side,
+// the lines dividing its height evenly from the top: three lines (one of them
+// empty, which draws nothing but keeps its place) at a quarter, a half and
+// three quarters of the height.
+TEST_F(AreaTest, TheTextLinesStandEvenlyInTheTextItem) {
+    ASSERT_EQ(SES_area_Show("first\n\nthird"), 0);
+    ASSERT_TRUE(Open());
+    const PanelItem* item = UIT_panel_FindItem(AREAFORM.panel.get(), kAreaTextKey);
+    ASSERT_NE(item, nullptr);
+    Layer().ClearLog();
+    SES_area_DrawText();
+    struct Drawn {
+        float x, y;
+        std::string text;
+    };
+    std::vector<Drawn> drawn;
+    for (const std::string& line : Layer().Log()) {
+        float x = 0, y = 0;
+        int used = 0;
+        if (std::sscanf(line.c_str(), "text %f %f %n", &x, &y, &used) == 2 && used > 0)
+            drawn.push_back({x, y, line.substr(static_cast<std::size_t>(used))});
+    }
+    ASSERT_EQ(drawn.size(), 2u);
+    const float top = item->rect[3], height = item->rect[3] - item->rect[1];
+    EXPECT_EQ(drawn[0].text, "first");
+    EXPECT_EQ(drawn[1].text, "third");
+    for (const Drawn& d : drawn) EXPECT_NEAR(d.x, item->rect[0] + 0.03f, 1e-4f) << d.text;
+    EXPECT_NEAR(drawn[0].y, top - height / 4, 1e-4f);
+    EXPECT_NEAR(drawn[1].y, top - height * 3 / 4, 1e-4f);
 }
 
 TEST_F(AreaTest, RefusalsLeaveTheAreaClosed) {

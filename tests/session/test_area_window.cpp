@@ -17,7 +17,7 @@
 #include "tests/support/gtk_area.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/toolkit_input.h"
-#include "tests/support/xvfb.h"
+#include "tests/session/one_display.h"
 #include "toolkit/desc.h"
 #include "toolkit/obj.h"
 
@@ -37,8 +37,9 @@ std::int32_t TakeKey(RawEvent* raw, std::int16_t* word) {
 }
 
 TEST(MessageAreaOnTheDisplay, AQuestionIsAnsweredByAClickOnItsButton) {
-    Xvfb x;
-    if (!x.Start()) GTEST_SKIP() << x.why();
+    bool started = false;
+    Xvfb& x = SessionDisplay(started);
+    if (!started) GTEST_SKIP() << x.why();
     ScopedEnv env;
     env.set("DISPLAY", x.display().c_str());
     env.set("NO_AT_BRIDGE", "1");

@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include "defaults/install.h"
 #include "defaults/status.h"
@@ -74,3 +77,97 @@ TEST_F(CfgTest, OnlyCommentsGiveTheBuiltInEntriesWhoseFilesExist) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Want {
+    const char* file;
+    const char* key;  // without its padding
+    const char* name;
+    std::int32_t number;
+};
+
+void ExpectEntries(const std::vector<Want>& want) {
+    ASSERT_EQ(TEXTCFG.entries.size(), want.size());
+    std::size_t i = 0;
+    for (const TextConfigEntry& e : TEXTCFG.entries) {
+        const Want& w = want[i++];
+        EXPECT_STREQ(e.fileName, w.file) << i;
+        EXPECT_EQ(std::string(e.key, 16), (std::string(w.key) + std::string(16, ' ')).substr(0, 16)) << i;
+        EXPECT_STREQ(e.displayName, w.name) << i;
+        EXPECT_EQ(e.number, w.number) << i;
+    }
+}
+
+}  // namespace
+
+// Every field of every entry, at the bounds of each field: a file name of 12
+// and 13 characters, a key of 16, a display name of 80 and 81, a line of 255
+// and 256 characters; blanks and tabs around fields, a ';' remark in a field,
+// a fourth field ignored, a last line without its line feed.
+TEST_F(CfgTest, EveryFieldOfEveryEntryAtTheBounds) {
+    const std::string head = "line.key|KLINE|" + std::string(80, 'L') + "|";
+    const std::string line255 = head + std::string(255 - head.size(), 'x');
+    const std::string line256 = "long.key|KLONG|" + std::string(256 - 15, 'y');
+    // Each refused line after the field it is refused for.
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"file name", "thirteen1.key|K13|Thirteen"},
+        {"display name", "n.key|KN|" + std::string(81, 'n')},
+        {"key", "nokey.key||No key"},
+        {"display name", "noname.key|KNN|"},
+        {"display name", "twofield.key|KTF"}};
+    std::string text = "twelve12.key |  K16_CHARACTERS__  |  Zeta\t \n"
+                       "m.key|KM|" + std::string(80, 'n') + "\n"
+                       "t.key|KT; remark|Tab name\t; remark\r\n"
+                       "markupcodes1|KMC|Markup\n";
+    for (const auto& r : refused) text += r.second + "\n";
+    text += line255 + "\n" + line256 + "\nlast.key|KZ|Last";
+    Put(kCfgFileName, text);
+    EXPECT_EQ(SES_cfg_ReadFile(kCfgFileName), 0);
+    ExpectEntries({
+        {"last.key", "KZ", "Last", 0},
+        {"line.key", "KLINE", "LLLLLLLLLLLLLLLLLLLL", 1},
+        {"markupcodes1", "KMC", "Markup", -1},
+        {"m.key", "KM", "nnnnnnnnnnnnnnnnnnnn", 2},
+        {"t.key", "KT", "Tab name", 3},
+        {"twelve12.key", "K16_CHARACTERS__", "Zeta", 4},
+    });
+    EXPECT_EQ(TEXTCFG.numbered, 5);
+    const std::string& status = kvdtrdv_status_view().text;
+    for (const auto& [why, r] : refused)
+        EXPECT_NE(status.find("a bad " + why + " is skipped\r\n  " + r + "\r\n"), std::string::npos) << r;
+    EXPECT_NE(status.find("bad length is skipped\r\n  " + line256.substr(0, 60) + "...\r\n"), std::string::npos);
+    EXPECT_EQ(status.find("line.key"), std::string::npos) << "a line of 255 characters is read";
+    EXPECT_EQ(SES_cfg_FindByKey("K16_CHARACTERS__"), SES_cfg_FindEntry("TWELVE12.KEY"));
+    EXPECT_EQ(SES_cfg_FindByKey("KZ")->number, 0);
+    EXPECT_EQ(SES_cfg_FindNumber(4)->fileName, std::string("twelve12.key"));
+}
+
+// The built-in entries come each with its key file; the common font is listed
+// but not numbered. A file read again replaces its entries; the companion flag
+// tells a companion file that opens for writing from a read-only one.
+TEST_F(CfgTest, BuiltInsEachWithItsFileAndTheCompanionFlag) {
+    Put("symbols.key", "");
+    Put("commonfont.k", "");
+    SES_cfg_ReadFile("missing.cfg");
+    ExpectEntries({{"commonfont.k", "COMMON", "Common characters", -1},
+                   {"symbols.key", "SYMBOLS", "Symbols", 0}});
+    EXPECT_EQ(TEXTCFG.numbered, 1);
+    EXPECT_EQ(TEXTCFG.companion, 0) << "no companion file";
+    EXPECT_EQ(SES_cfg_FindNumber(0)->fileName, std::string("symbols.key"));
+    EXPECT_EQ(SES_cfg_FindNumber(1), nullptr);
+    EXPECT_EQ(SES_cfg_FindNumber(-1)->fileName, std::string("commonfont.k"));
+
+    Put(kCfgFileName, "x.key|KX|X\n");
+    Put(kCfgCompanionName, "");
+    SES_cfg_ReadFile(kCfgFileName);
+    ExpectEntries({{"x.key", "KX", "X", 0}});
+    EXPECT_EQ(TEXTCFG.companion, 1);
+    Put(kCfgFileName, "y.key|KY|Y\n");
+    std::filesystem::permissions(dir_.path() / "fonts" / kCfgCompanionName, std::filesystem::perms::owner_read);
+    SES_cfg_ReadFile(kCfgFileName);
+    ExpectEntries({{"y.key", "KY", "Y", 0}});
+    if (::geteuid() != 0) {
+        EXPECT_EQ(TEXTCFG.companion, 0) << "read-only companion";
+    }
+}

@@ -421,6 +421,21 @@ TEST_F(Printing, TheShortDialogPrintsOneCopy) {
     EXPECT_EQ(SES_dlg_ShortPrintProc(0, UI_WM_PAINT, 0, 0), 0);
 }
 
+// The short dialog opens with its own choice: the second button with the box
+// ticked, where the print dialog's flags say the first.
+TEST_F(Printing, TheShortDialogOpensWithItsOwnChoice) {
+    PRINTSTATE.first = 1;
+    PRINTSTATE.shortFirst = 0;
+    PRINTSTATE.shortBox = 1;
+    int d = Open(kDialogShortPrint, SES_dlg_ShortPrintProc);
+    ASSERT_GT(d, 0);
+    EXPECT_EQ(UI_dlg_GetCheck(d, kPrintFirst), 0);
+    EXPECT_EQ(UI_dlg_GetCheck(d, kPrintSecond), 1);
+    EXPECT_EQ(UI_dlg_IsEnabled(d, kPrintBox), 1);
+    EXPECT_EQ(UI_dlg_GetCheck(d, kPrintBox), 1);
+    EXPECT_EQ(PRINTSTATE.shortBox, 1);
+}
+
 // Both copies are bounded: 127 characters of device, 31 of port.
 TEST(PrinterName, BoundedCopiesOfBothTexts) {
     PrintSetup s{true, std::string(300, 'd'), "drv", std::string(100, 'p')};

@@ -9,7 +9,7 @@
 #include "session/info.h"
 #include "session/services.h"
 #include "tests/support/scoped_env.h"
-#include "tests/support/xvfb.h"
+#include "tests/session/one_display.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +53,9 @@ void EscapeLater(guint ms) {
 std::vector<std::int32_t> g_plotted;
 
 TEST(DialogsOnTheDisplay, AboutAndPrintAreToolkitDialogs) {
-    Xvfb x;
-    if (!x.Start()) GTEST_SKIP() << x.why();
+    bool started = false;
+    Xvfb& x = SessionDisplay(started);
+    if (!started) GTEST_SKIP() << x.why();
     ScopedEnv env;
     env.set("DISPLAY", x.display().c_str());
     env.set("NO_AT_BRIDGE", "1");

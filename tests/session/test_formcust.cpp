@@ -296,7 +296,11 @@ TEST_F(CustomizeFormTest, EditingTheTree) {
     const MenuNode* first = file->firstChild;
     Item(23);
     EXPECT_EQ(CUSTOMFORM.selected, first);
-    // The list of siblings chooses one.
+    // The list of siblings chooses one, by its place among them.
+    Choose(27, 1);
+    EXPECT_EQ(CUSTOMFORM.selected, first->next);
+    Choose(27, 0);
+    EXPECT_EQ(CUSTOMFORM.selected, first);
     Choose(27, 2);
     EXPECT_EQ(CUSTOMFORM.selected, first->next->next);
     // A top-level menu greys type and command; a new one comes with an entry.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "session/loop/cmd.h"
+#include "session/services.h"
 #include "session/sess.h"
 #include "store/rec.h"
 #include "tests/session/input_fixture.h"
@@ -215,6 +216,49 @@ TEST_F(JournalTest, PointingThatChoseAMenuEntryIsNotJournaled) {
     const std::vector<std::uint8_t> bytes = FileBytes(JournalPath());
     ASSERT_EQ(bytes.size(), 3u);
     EXPECT_EQ(bytes[0], JRNL_COMMAND) << "only the command selection";
+}
+
+std::vector<std::int32_t> g_selected;
+
+// A replayed command record selects its command by number: a selection that
+// takes gives the command event, one that the command table refuses gives a
+// count of -1 and no event.
+TEST_F(JournalTest, ReplayedCommandRecordsSelectTheirCommands) {
+    struct Restore {
+        SessionServices saved = SES_services();
+        ~Restore() { SES_services() = saved; }
+    } restore;
+    g_selected.clear();
+    SES_services().selectCommand = [](std::int32_t function, std::int16_t* word) -> std::int32_t {
+        g_selected.push_back(function);
+        if (function != 300) return -1;
+        *word = EV_COMMAND;
+        return 0;
+    };
+    Status st = 9;
+    SES_jrnl_Create(st);
+    SES_jrnl_Close();
+    {
+        std::ofstream out(JournalPath(), std::ios::binary | std::ios::app);
+        const char records[] = {static_cast<char>(JRNL_COMMAND), 0x2C, 0x01,   // 300
+                                static_cast<char>(JRNL_COMMAND), 0x63, 0x00};  // 99
+        out.write(records, sizeof records);
+    }
+    Restart();
+    SES_jrnl_OpenReplay(st);
+    ASSERT_EQ(SES_sess_Replaying, 1);
+    std::int16_t count = 5, code = 0, eventWord = -7;
+    std::int32_t value = 0;
+    SES_jrnl_ReadEvent(count, code, value, eventWord);
+    EXPECT_EQ(code, JRNL_COMMAND);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(eventWord, EV_COMMAND);
+    eventWord = -7;
+    SES_jrnl_ReadEvent(count, code, value, eventWord);
+    EXPECT_EQ(code, JRNL_COMMAND);
+    EXPECT_EQ(count, -1) << "the table refused the command";
+    EXPECT_EQ(eventWord, -7);
+    EXPECT_EQ(g_selected, (std::vector<std::int32_t>{300, 99}));
 }
 
 TEST_F(JournalTest, RecordCutShortByTheInterruptionEndsTheReplay) {

@@ -123,6 +123,45 @@ TEST_F(NumTest, EvaluatesOneValueAndLeavesTheRest) {
     EXPECT_EQ(e.rest, list.substr(2));
 }
 
+// Every function by name against the library's own maths: the angles of the
+// trigonometric and hyperbolic functions in degrees, names that are prefixes
+// of others (COS, COSH; LOG, LOG10; SQR, SQRT; SIN, SINH; TAN, TANH).
+TEST_F(NumTest, EveryFunctionAgainstItsEquation) {
+    const double third = std::acos(-1.0) / 3;  // 60 degrees in radians
+    struct Case { const char* text; double value; };
+    const Case cases[] = {
+        {"abs(-2.5)", 2.5},           {"acos(0.5)", 60},          {"asin(0.5)", 30},
+        {"atan(1)", 45},              {"cosh(60)", std::cosh(third)}, {"cos(120)", -0.5},
+        {"exp(2)", std::exp(2.0)},    {"log10(1000)", 3},         {"log(10)", std::log(10.0)},
+        {"round(2.4)", 2},            {"round(2.6)", 3},          {"val(2.5)", 2.5},
+        {"sinh(60)", std::sinh(third)}, {"sin(30)", 0.5},         {"sqrt(16)", 4},
+        {"sqr(1.5)", 2.25},           {"tanh(60)", std::tanh(third)}, {"tan(45)", 1},
+        {"trunc(2.9)", 2},            {"SQRT(2)*SQRT(2)", 2},     {"1+cos(0)*2^2", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Eval e = Evaluate(c.text);
+        EXPECT_EQ(e.status, 0);
+        EXPECT_NEAR(e.value, c.value, std::fabs(c.value) * 1e-7 + 1e-9);
+        EXPECT_EQ(e.rest, "");
+    }
+}
+
+// The value of one typed inch scales what carries a foot or inch mark only.
+TEST_F(NumTest, FootAndInchMarksTakeTheInchValue) {
+    struct Case { const char* text; double value; };
+    const Case cases[] = {
+        {"2", 2}, {"3\"", 76.2}, {"1'", 304.8}, {"5'3\"", 63 * 25.4}, {"-5'3\"", -63 * 25.4},
+        {"5 3/4\"", 5.75 * 25.4}, {"2*3\"", 6 * 25.4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Eval e = Evaluate(c.text, 25.4f);
+        EXPECT_EQ(e.status, 0);
+        EXPECT_NEAR(e.value, c.value, std::fabs(c.value) * 1e-6);
+    }
+}
+
 TEST_F(NumTest, RegistersHoldNumbersAndFormulas) {
     Eval e = Evaluate("A1=2*3");
     EXPECT_EQ(e.status, -2);

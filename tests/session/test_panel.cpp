@@ -23,6 +23,7 @@
 #include "toolkit/desc.h"
 #include "toolkit/fkey.h"
 #include "toolkit/obj.h"
+#include "toolkit/pane.h"
 
 namespace {
 
@@ -202,6 +203,19 @@ TEST_F(PanelControlTest, TheTemporaryWindowOpensOnce) {
     EXPECT_EQ(id, kTempWindowId);
     EXPECT_TRUE(Exists(kTempWindowId));
     EXPECT_TRUE(UIT_obj_IsActive(kTempWindowId));
+    {
+        // The window stands in a pane: the pane takes the rectangle asked for.
+        std::int32_t pane = 0;
+        ASSERT_EQ(UIT_pane_FindByOwner(kTempWindowId, pane), 0);
+        InterfaceObject* made = nullptr;
+        InterfaceObject* frame = nullptr;
+        ASSERT_EQ(UIT_obj_Find(kTempWindowId, made), 0);
+        ASSERT_EQ(UIT_obj_Find(pane, frame), 0);
+        const float whole[4] = {-1, -1, 1, 1};
+        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(frame->rect[i], whole[i]) << "the whole area " << i;
+        EXPECT_EQ(made->displayMode, 2);
+        EXPECT_EQ(made->fixedField, 0) << "the field follows the window";
+    }
     EXPECT_EQ(SEGCONTEXT.root, kTempWindowId) << "the window takes the drawing";
     std::int32_t other = 0;
     EXPECT_EQ(SES_aux_OpenTempWindow(51010, other), -1);
@@ -230,6 +244,17 @@ TEST_F(PanelControlTest, TheOverviewWindowIsMadeOnceThenShownAndHidden) {
     InterfaceObject* record = nullptr;
     ASSERT_EQ(UIT_obj_Find(kOverviewWindowId, record), 0);
     EXPECT_EQ(OVERVIEWWINDOW.open, 1);
+    std::int32_t pane = 0;
+    ASSERT_EQ(UIT_pane_FindByOwner(kOverviewWindowId, pane), 0);
+    InterfaceObject* frame = nullptr;
+    ASSERT_EQ(UIT_obj_Find(pane, frame), 0);
+    const float rect[4] = {-0.8f, -0.8f, 0.8f, 0.8f};
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(frame->rect[i], rect[i]) << i;
+    EXPECT_FLOAT_EQ(frame->priority, 0.3f);
+    EXPECT_EQ(record->displayMode, 2);
+    EXPECT_EQ(frame->title.value_or(""), "Overview") << "the pane's caption";
+    EXPECT_FLOAT_EQ(record->field[0], 10.5f);
+    EXPECT_FLOAT_EQ(record->field[1], 10.5f);
     EXPECT_EQ(SES_aux_CloseOverview(), 0);
     EXPECT_EQ(record->visible, 0);
     ASSERT_EQ(SES_aux_OpenOverview(), 0);
@@ -237,7 +262,9 @@ TEST_F(PanelControlTest, TheOverviewWindowIsMadeOnceThenShownAndHidden) {
     const char* text = nullptr;
     ListRowAttributes a;
     EXPECT_EQ(SES_aux_OverviewEntry(0, text, a, 0), 0);
-    EXPECT_NE(text, nullptr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "Build the curve data");
+    EXPECT_EQ(a.selectable, 1);
     EXPECT_EQ(SES_aux_OverviewEntry(1, text, a, 0), -1);
     SES_aux_OverviewHide();
     EXPECT_EQ(record->visible, 0);

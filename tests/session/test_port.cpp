@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -89,9 +90,21 @@ TEST(SerialPort, TabletReadsAndWrites) {
     char b[4];
     EXPECT_EQ(SES_port_Read(h, b, sizeof b), 0);
     ASSERT_EQ(::write(pty.master, "ab", 2), 2);
-    EXPECT_EQ(SES_port_Read(h, b, sizeof b), 2);
+    ASSERT_EQ(SES_port_Read(h, b, sizeof b), 2);
+    EXPECT_EQ(std::string(b, 2), "ab");
     EXPECT_EQ(SES_port_WriteOnce(h, "z", 1), 1);
     EXPECT_EQ(SES_port_WriteAll(h, "yy", 2), 2);
+    // The bytes arrive at the other end of the line in order.
+    std::string arrived;
+    while (arrived.size() < 3) {
+        pollfd p{pty.master, POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, 10000), 1) << "the written bytes never arrived: " << arrived;
+        char in[8];
+        const ssize_t n = ::read(pty.master, in, sizeof in);
+        ASSERT_GT(n, 0);
+        arrived.append(in, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(arrived, "zyy");
     EXPECT_EQ(SES_port_CloseHandle(h), 0);
     EXPECT_EQ(SES_port_CloseHandle(h), -1) << "closed already";
     EXPECT_EQ(SES_port_Read(h, b, 1), -1);
@@ -149,6 +162,26 @@ TEST_F(FilePort, BuffersInBlocksOf32767Bytes) {
     ASSERT_EQ(all.size(), 60000u);
     EXPECT_EQ(all.substr(32767), std::string(b.begin() + 2767, b.end())) << "27,233 bytes at close";
     EXPECT_EQ(SES_port_Write(h, a.data(), 1), -1) << "closed";
+}
+
+// Two ports open at once keep their bytes apart, each in its own buffer.
+TEST_F(FilePort, TwoPortsOpenAtOnceDoNotMixTheirBytes) {
+    std::ofstream(dir_.file("ONE.PRN")).close();
+    std::ofstream(dir_.file("TWO.PRN")).close();
+    const int one = SES_port_Open("Q:one.prn");
+    const int two = SES_port_Open("Q:two.prn");
+    ASSERT_GE(one, 0);
+    ASSERT_GE(two, 0);
+    ASSERT_NE(one, two);
+    EXPECT_EQ(SES_port_Write(one, "first ", 6), 6);
+    EXPECT_EQ(SES_port_Write(two, "SECOND ", 7), 7);
+    EXPECT_EQ(SES_port_Write(one, "one", 3), 3);
+    EXPECT_EQ(SES_port_Write(two, "TWO", 3), 3);
+    EXPECT_EQ(SES_port_Close(two), 0);
+    EXPECT_EQ(Slurp(dir_.file("TWO.PRN")), "SECOND TWO");
+    EXPECT_EQ(Slurp(dir_.file("ONE.PRN")), "") << "the first port's bytes wait for its own close";
+    EXPECT_EQ(SES_port_Close(one), 0);
+    EXPECT_EQ(Slurp(dir_.file("ONE.PRN")), "first one");
 }
 
 TEST_F(FilePort, NamesAndFilesItRefuses) {

@@ -19,6 +19,7 @@
 #include "session/boot.h"
 #include "session/input.h"
 #include "session/macro.h"
+#include "session/services.h"
 #include "session/start.h"
 #include "session/sys.h"
 #include "store/adim.h"
@@ -368,6 +369,75 @@ TEST_F(StartTest, VersionLine) {
     EXPECT_STREQ(SES_sys_FormatVersionTextFor("kvdraft", "bad", buf), "kvdraft 0.1.0 (0 ??? 0)");
     const char* own = SES_sys_FormatVersionText("kvdraft", nullptr);
     EXPECT_EQ(std::string(own).rfind("kvdraft 0.1.0 (", 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+struct Handed {
+    float grid = -1;
+    float sizes[4] = {-1, -1, -1, -1};
+};
+Handed g_handed;
+
+// Every drafting setting from a defaults file whose fields all differ, then
+// the same rescaled by the drawing's unit over upi; what is handed to the
+// construction commands each time.
+TEST_F(StartTest, EveryDraftingSettingFromTheFileAndRescaled) {
+    std::ofstream("kvdtr.sys") << "[kv_defaults]\nupi=2\nrectangle_width=1.5\nrectangle_height=2.5\n"
+                                  "triangle_width=3.5\ndot_radius=0.25\ngrid_spacing=7\nnote_height=4\n"
+                                  "note_width=3\nnote_horizontal_spacing=5.5\nnote_vertical_spacing=6.5\n"
+                                  "note_line_width=0.75\ndim_base_space=9\nmainframe_compat=NO\n";
+    struct Restore {
+        SessionServices saved = SES_services();
+        ~Restore() { SES_services() = saved; }
+    } restore;
+    g_handed = {};
+    SES_services().setConstructGridSpacing = [](float s) { g_handed.grid = s; };
+    SES_services().setCompositeSizes = [](float a, float b, float c, float d) {
+        g_handed.sizes[0] = a, g_handed.sizes[1] = b, g_handed.sizes[2] = c, g_handed.sizes[3] = d;
+    };
+    struct Want {
+        float unit, rect[2], tri, dot, grid, note[2], gap[2], lineWidth, pitch, base;
+    };
+    const auto expect = [](const Want& w) {
+        const DraftingSettings& s = DRAFTSET;
+        EXPECT_FLOAT_EQ(s.unitFactor, w.unit);
+        EXPECT_FLOAT_EQ(s.rectangleWidth, w.rect[0]);
+        EXPECT_FLOAT_EQ(s.rectangleHeight, w.rect[1]);
+        EXPECT_FLOAT_EQ(s.triangleWidth, w.tri);
+        EXPECT_FLOAT_EQ(s.dotRadius, w.dot);
+        EXPECT_EQ(s.detailLimit, 999);
+        EXPECT_FLOAT_EQ(s.gridSpacing, w.grid);
+        EXPECT_FLOAT_EQ(s.noteHeight, w.note[0]);
+        EXPECT_FLOAT_EQ(s.noteWidth, w.note[1]);
+        EXPECT_FLOAT_EQ(s.noteHorizontalGap, w.gap[0]);
+        EXPECT_FLOAT_EQ(s.noteVerticalGap, w.gap[1]);
+        EXPECT_FLOAT_EQ(s.noteLineWidth, w.lineWidth);
+        EXPECT_FLOAT_EQ(s.noteLinePitch, w.pitch);
+        EXPECT_FLOAT_EQ(s.dimBaseSpace, w.base);
+        const float sizes[4] = {w.rect[0], w.rect[1], w.tri, w.dot};
+        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(g_handed.sizes[i], sizes[i]) << i;
+    };
+    std::int16_t status = -9;
+    SES_start_ApplySettings(3, &status);
+    EXPECT_EQ(status, 0);
+    {
+        SCOPED_TRACE("read");
+        expect({2, {1.5f, 2.5f}, 3.5f, 0.25f, 7, {4, 3}, {2.5f, 2.5f}, 0.75f, 6.5f, 9});
+    }
+    EXPECT_FLOAT_EQ(g_handed.grid, 7);
+    // A drawing unit of 1 against upi 2: every length by one half; the unit
+    // and the line width stay.
+    DRAFTSET.unitFactor = 1.0f;
+    status = -9;
+    SES_start_ApplySettings(2, &status);
+    EXPECT_EQ(status, 0);
+    {
+        SCOPED_TRACE("rescaled");
+        expect({1, {0.75f, 1.25f}, 1.75f, 0.125f, 3.5f, {2, 1.5f}, {1.25f, 1.25f}, 0.75f, 3.25f, 4.5f});
+    }
 }
 
 }  // namespace

@@ -168,13 +168,30 @@ TEST(Merge, InsertAndOverwriteStayWithin256) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::uint8_t> dst(512, 'd');
-        std::vector<std::uint8_t> src(300, 's');
+        // Every position of both texts tells where it came from.
+        std::vector<std::uint8_t> dst(512, '#');
+        std::vector<std::uint8_t> src(300);
+        for (int i = 0; i < c.length; ++i) dst[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>('a' + i % 26);
+        for (std::size_t i = 0; i < src.size(); ++i) src[i] = static_cast<std::uint8_t>('A' + i % 26);
+        const std::string before(dst.begin(), dst.begin() + c.length), from(src.begin(), src.end());
         std::int32_t form = 0, length = c.length, cursor = c.cursor;
         SES_text_Merge(c.insert, src.data(), 0, c.n, dst.data(), form, length, cursor);
         EXPECT_EQ(length, c.wantLength);
         EXPECT_EQ(cursor, c.wantCursor);
-        EXPECT_EQ(dst[256], 'd') << "nothing written past 256 characters";
+        EXPECT_EQ(dst[256], '#') << "nothing written past 256 characters";
+        // The characters put in are those between the old and the new cursor.
+        const auto put = static_cast<std::size_t>(c.wantCursor - c.cursor);
+        const auto at = static_cast<std::size_t>(c.cursor);
+        std::string want = before;
+        if (c.insert == 1 && c.length > 0) {
+            want = before.substr(0, at) + from.substr(0, put) + before.substr(at);
+        } else if (c.insert == 0) {
+            want = before.substr(0, at) + from.substr(0, put) + (at + put < before.size() ? before.substr(at + put) : "");
+        } else if (c.insert == 1) {
+            want = from.substr(0, put);
+        }
+        want.resize(static_cast<std::size_t>(c.wantLength));
+        EXPECT_EQ(std::string(dst.begin(), dst.begin() + length), want);
     }
     // A 16-bit source makes the destination 16-bit.
     std::vector<std::uint8_t> dst(512, 0);
