@@ -285,7 +285,7 @@ TEST_F(DimCommand, TheModifyStepsPromptForAPlacedAndAPickedDimension) {
         ANN_dim_ModifyStep(mode, dim, ev);
         EXPECT_EQ(ev, EV_COMMAND);
         const std::string shown = Echoed().substr(from);
-        const bool placed = shown.find("Text: indicate or pick its place;") != std::string::npos;
+        const bool placed = shown.find("Text: indicate or pick a place;") != std::string::npos;
         const bool picked = shown.find("Text: pick its place or a point;") != std::string::npos;
         EXPECT_EQ(placed, mode == 1) << shown;
         EXPECT_EQ(picked, mode == 2) << shown;

@@ -320,7 +320,7 @@ TEST_F(Polyline, APickedSecondPointInSnapModeOffersANewPolyline) {
     ASSERT_EQ(polys.size(), 1u);
     EXPECT_EQ(polys[0].reals, (std::vector<float>{3, 0, 0, 2, 3, 4, 3}));
     ExpectInOrder(FieldLines(from), {"Steps of the grid", "Steps read", "First point: indicate", "Position indicated",
-                                     "Second point:", "Second point:", "First point of a new polyline",
+                                     "Second point:", "Line", "Point", "First point of a new polyline",
                                      "Next point:"});
 }
 
