@@ -9,6 +9,7 @@
 
 #include "platform/clip.h"
 #include "platform/file.h"
+#include "platform/hnum.h"
 
 #include "platform/path.h"
 #include "platform/render.h"
@@ -26,17 +27,8 @@
 
 namespace {
 
-std::string Num(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
-    return buf;
-}
-
-std::string Hex(std::int64_t v) {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(static_cast<std::uint32_t>(v)));
-    return buf;
-}
+using hnum::Hex;
+using hnum::Num;
 
 bool Finite(std::initializer_list<float> values) {
     return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });

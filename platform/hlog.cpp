@@ -5,19 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/hnum.h"
+
 namespace {
 
-std::string Num(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
-    return buf;
-}
-
-std::string Hex(std::int32_t v) {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(static_cast<std::uint32_t>(v)));
-    return buf;
-}
+using hnum::Hex;
+using hnum::Num;
 
 template <typename T>
 T Read(const std::vector<std::uint8_t>& bytes, std::size_t& at) {
