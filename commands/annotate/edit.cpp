@@ -1,3 +1,5 @@
+// commands/annotate/edit.cpp — mirroring elements about an axis: annotations member by member
+// with readable value text, extension lines and labels, others through the construction mirror.
 #include "commands/annotate/edit.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// commands/annotate/fence.cpp — the selection fence: its polygon and shared state, resetting
+// and writing it, the walk of the element ends it chose, and the two measured points of a
+// dimension.
 #include "commands/annotate/fence.h"
 
 #include <algorithm>

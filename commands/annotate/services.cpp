@@ -1,3 +1,5 @@
+// commands/annotate/services.cpp — the failing defaults of what the annotation commands ask of
+// the construction commands, and the table that holds them.
 #include "commands/annotate/services.h"
 
 #include <cstring>

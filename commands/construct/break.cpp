@@ -1,3 +1,5 @@
+// commands/construct/break.cpp — breaking a line, arc or curve in two around a position, with
+// undo and redo.
 #include "commands/construct/break.h"
 
 #include <algorithm>

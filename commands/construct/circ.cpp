@@ -1,3 +1,5 @@
+// commands/construct/circ.cpp — circles and arcs of the circle command from conditions: points
+// passed through, elements touched, a radius, end angles.
 #include "commands/construct/circ.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// commands/construct/circle.cpp — the circle command: circles and arcs from a centre and
+// radius, radius changes, and ellipses from a centre and semi-axes.
 #include "commands/construct/circle.h"
 #include "commands/construct/ell.h"
 

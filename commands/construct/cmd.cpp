@@ -1,3 +1,5 @@
+// commands/construct/cmd.cpp — the frame of the construction commands: their tops, the accept
+// step, the store-failure wait and the shared reads.
 #include "commands/construct/cmd.h"
 
 #include <algorithm>

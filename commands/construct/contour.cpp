@@ -1,3 +1,5 @@
+// commands/construct/contour.cpp — the offset-contour command: parallel copies of an element or
+// of a chain of lines and arcs, shown and accepted.
 #include "commands/construct/contour.h"
 
 #include <algorithm>

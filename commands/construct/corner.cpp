@@ -1,3 +1,5 @@
+// commands/construct/corner.cpp — the corner command: sharp, round and tangent-arc corners
+// between two elements, and bevels.
 #include "commands/construct/corner.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// commands/construct/elem.cpp — taking elements apart: deleting a container's elements,
+// detaching members, comparing handles.
 #include "commands/construct/elem.h"
 
 #include <algorithm>

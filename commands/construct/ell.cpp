@@ -1,3 +1,5 @@
+// commands/construct/ell.cpp — the geometry of the ellipse constructions and of the axonometric
+// cube's faces and ellipses.
 #include "commands/construct/ell.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// commands/construct/extent.cpp — the part of a picked element the graphics window shows around
+// the pick, and its line and arc helpers.
 #include "commands/construct/extent.h"
 
 #include <algorithm>

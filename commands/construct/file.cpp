@@ -1,3 +1,5 @@
+// commands/construct/file.cpp — the construction commands' file services: checked writes, path
+// and pattern searches, recorder lines.
 #include "commands/construct/file.h"
 
 #include <dirent.h>

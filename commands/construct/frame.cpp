@@ -1,3 +1,5 @@
+// commands/construct/frame.cpp — view frames and points in space for the orthographic views:
+// frames, names, depths, lifted geometry.
 #include "commands/construct/frame.h"
 
 #include <algorithm>

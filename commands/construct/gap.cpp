@@ -1,3 +1,5 @@
+// commands/construct/gap.cpp — lines interrupted or shortened at a boundary element by the trim
+// command's gap and offset values.
 #include "commands/construct/gap.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// commands/construct/geom.cpp — the construction commands' plane geometry: crossings, nearest
+// points, element distances and mirrors.
 #include "commands/construct/geom.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// commands/construct/input.cpp — recording and playing back the construction workers' choices
+// and sign decisions.
 #include "commands/construct/input.h"
 
 #include "session/macro.h"

@@ -1,3 +1,5 @@
+// commands/construct/join.cpp — joining the ends of chained lines and arcs: the meet test and
+// ends moved to their crossing.
 #include "commands/construct/join.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// commands/construct/label.cpp — labelled lines worked on through their carrier line: the test,
+// the exchange and the swaps in and out.
 #include "commands/construct/label.h"
 
 #include <cmath>

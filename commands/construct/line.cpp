@@ -1,3 +1,5 @@
+// commands/construct/line.cpp — the line command: lines along axes, parallel, perpendicular, at
+// an angle, tangent, in chains, with gaps.
 #include "commands/construct/line.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// commands/construct/linehelp.cpp — the line command's helpers: end points of picked elements,
+// lines set by length, and tangent lines.
 #include "commands/construct/linehelp.h"
 
 #include <algorithm>

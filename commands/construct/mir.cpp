@@ -1,3 +1,5 @@
+// commands/construct/mir.cpp — mirroring element payloads kind by kind: points, lines, arcs,
+// placed elements, shapes and curves.
 #include "commands/construct/mir.h"
 
 #include <cmath>

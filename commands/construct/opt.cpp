@@ -1,3 +1,4 @@
+// commands/construct/opt.cpp — resetting the option words of the point and line commands.
 #include "commands/construct/opt.h"
 
 ConstructOptions CONOPTIONS;

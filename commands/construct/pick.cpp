@@ -1,3 +1,5 @@
+// commands/construct/pick.cpp — a pick snapped onto the element it was made on, within the pick
+// aperture.
 #include "commands/construct/pick.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// commands/construct/point.cpp — the point command: its data block and the option workers that
+// place points and frame lines.
 #include "commands/construct/point.h"
 
 #include <cmath>

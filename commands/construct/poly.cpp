@@ -1,3 +1,5 @@
+// commands/construct/poly.cpp — polyline drawing: new, continued and redrawn polylines, their
+// vertex markers and the polyline services.
 #include "commands/construct/poly.h"
 
 #include <algorithm>

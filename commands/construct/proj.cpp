@@ -1,3 +1,5 @@
+// commands/construct/proj.cpp — geometry between orthographic views: points carried between
+// views, nearest points in space, projection lines.
 #include "commands/construct/proj.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// commands/construct/projref.cpp — elements of a source view carried into the current view
+// through a reference element or at a depth.
 #include "commands/construct/projref.h"
 
 #include <algorithm>

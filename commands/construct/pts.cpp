@@ -1,3 +1,5 @@
+// commands/construct/pts.cpp — points along and from elements: stretches between picks, points
+// at a spacing, points at a length.
 #include "commands/construct/pts.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// commands/construct/rec.cpp — the command recording's record lines: the record buffer, key
+// macros and the keyword and field writers.
 #include "commands/construct/rec.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// commands/construct/restore.cpp — giving trimmed elements back their full extent.
 #include "commands/construct/restore.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// commands/construct/trim.cpp — the trim command: cutting back or extending, dividing,
+// interrupting and restoring elements.
 #include "commands/construct/trim.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// commands/construct/viewcreate.cpp — new orthographic views: folded, from lines or points in
+// space, or from angles, named and scaled.
 #include "commands/construct/viewcreate.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// commands/construct/viewel.cpp — the view-element command: alternative placements of the
+// current view on the sheet.
 #include "commands/construct/viewel.h"
 
 #include <algorithm>

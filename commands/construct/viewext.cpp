@@ -1,3 +1,5 @@
+// commands/construct/viewext.cpp — the two farthest points of a curve or polyline that its view
+// shows as a straight line.
 #include "commands/construct/viewext.h"
 
 #include <cmath>

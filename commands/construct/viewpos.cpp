@@ -1,3 +1,5 @@
+// commands/construct/viewpos.cpp — moving, turning and scaling the current view on the sheet,
+// with its elements carried along.
 #include "commands/construct/viewpos.h"
 
 #include <algorithm>

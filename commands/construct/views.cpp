@@ -1,3 +1,5 @@
+// commands/construct/views.cpp — the orthographic views command: its top and menu, current,
+// hidden, deleted and principal views.
 #include "commands/construct/views.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// commands/edit/anchor.cpp — a detail's anchor and its field notes: appending, removing,
+// replacing, stepping and editing fields.
 #include "commands/edit/anchor.h"
 
 #include <algorithm>

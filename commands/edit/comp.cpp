@@ -1,3 +1,5 @@
+// commands/edit/comp.cpp — the composite command's state, kinds, marker sizes and menu keys,
+// and the note mirroring.
 #include "commands/edit/comp.h"
 
 #include <bit>

@@ -1,3 +1,5 @@
+// commands/edit/compio.cpp — the composite command's shared dialogue: words, lengths, the
+// placement scale and the composite's store.
 #include "commands/edit/compio.h"
 
 #include <algorithm>

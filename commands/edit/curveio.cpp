@@ -1,3 +1,5 @@
+// commands/edit/curveio.cpp — the curve command's shared dialogue: waits, prompts, numbers,
+// placement and temporary elements.
 #include "commands/edit/curveio.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// commands/edit/detail.cpp — the details command's state and the lookups other commands share.
 #include "commands/edit/detail.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// commands/edit/detail_edit.cpp — a detail's own changes: reading, naming, moving to its origin
+// and deleting it.
 #include "commands/edit/detail_edit.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// commands/edit/detail_make.cpp — a new detail made from the selected elements, copied or moved
+// into its own coordinates.
 #include "commands/edit/detail_make.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// commands/edit/detail_place.cpp — detail instances: storing, showing and confirming them, and
+// exploding them with one level of undo.
 #include "commands/edit/detail_place.h"
 
 #include <algorithm>

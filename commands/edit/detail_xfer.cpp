@@ -1,3 +1,5 @@
+// commands/edit/detail_xfer.cpp — details between drawings: merging, sending and fetching
+// details with the details they show.
 #include "commands/edit/detail_xfer.h"
 
 #include <algorithm>

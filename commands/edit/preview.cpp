@@ -1,3 +1,5 @@
+// commands/edit/preview.cpp — a look at another drawing: loaded into a scratch model, fitted
+// into the overview window and drawn.
 #include "commands/edit/preview.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// commands/edit/services.cpp — the defaults of what the edit commands ask of the program around
+// them, which report failure, and their table.
 #include "commands/edit/services.h"
 
 #include <algorithm>

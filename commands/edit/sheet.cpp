@@ -1,3 +1,5 @@
+// commands/edit/sheet.cpp — the test that keeps elements made before a recording out of
+// whole-model scans, and the appearance settings saved and restored.
 #include "commands/edit/sheet.h"
 
 #include <algorithm>

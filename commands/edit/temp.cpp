@@ -1,3 +1,4 @@
+// commands/edit/temp.cpp — the commands' scratch elements: recording and clearing them.
 #include "commands/edit/temp.h"
 
 #include "store/elem.h"

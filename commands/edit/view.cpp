@@ -1,3 +1,5 @@
+// commands/edit/view.cpp — the whole-display refresh and the temporary overview model of the
+// curve command.
 #include "commands/edit/view.h"
 
 #include "common/types.h"

@@ -1,3 +1,5 @@
+// commands/edit/vis.cpp — the visible part of an element in the graphics window, line clipping,
+// box overlap and the container filter.
 #include "commands/edit/vis.h"
 
 #include <algorithm>

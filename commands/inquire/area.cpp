@@ -1,3 +1,5 @@
+// commands/inquire/area.cpp — section properties of plane figures: area, centroid, moments,
+// principal axes and outline length.
 #include "commands/inquire/area.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// commands/inquire/bnd.cpp — the geometry of the boundary collection: meeting points, arc
+// crossings, relimited copies and checks.
 #include "commands/inquire/bnd.h"
 
 #include <algorithm>

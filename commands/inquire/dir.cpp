@@ -1,3 +1,4 @@
+// commands/inquire/dir.cpp — directory and marker-file services of the deeper command layers.
 #include "commands/inquire/dir.h"
 
 #include <cerrno>

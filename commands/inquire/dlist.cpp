@@ -1,3 +1,5 @@
+// commands/inquire/dlist.cpp — the drawing-list files: the catalogue, the key index, the
+// drawing records and the key patterns.
 #include "commands/inquire/dlist.h"
 
 

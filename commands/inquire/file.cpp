@@ -1,3 +1,5 @@
+// commands/inquire/file.cpp — small file services: creating and removing files, free space,
+// list file names, key labels, markers.
 #include "commands/inquire/file.h"
 
 #include "commands/inquire/dir.h"

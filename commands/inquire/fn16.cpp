@@ -1,3 +1,5 @@
+// commands/inquire/fn16.cpp — the geometry inquiry command: its top, the element read-outs and
+// distances.
 #include "commands/inquire/fn16.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// commands/inquire/fn23.cpp — the drawing-list search command: its top and options menu.
 #include "commands/inquire/fn23.h"
 
 #include "commands/inquire/txt.h"

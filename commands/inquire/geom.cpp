@@ -1,3 +1,5 @@
+// commands/inquire/geom.cpp — geometry read-outs shared with other subsystems: curve lengths,
+// elliptic arcs stored as curves, a span's shoulder point and a circle's window test.
 #include "commands/inquire/geom.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// commands/inquire/math.cpp — the inquiry commands' small linear algebra: the matrix inversion.
 #include "commands/inquire/math.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// commands/inquire/rec.cpp — the list mode's recordings: names, descriptions, markers, and
+// writing and reading recording files.
 #include "commands/inquire/rec.h"
 
 #include <algorithm>

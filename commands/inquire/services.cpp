@@ -1,3 +1,5 @@
+// commands/inquire/services.cpp — the defaults of what the inquiry commands ask of the
+// construction commands (failures, and a fence of their own), and their table.
 #include "commands/inquire/services.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// commands/inquire/show.cpp — the geometry inquiry's element read-outs, one routine per element
+// kind, shown in pages.
 #include "commands/inquire/show.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// commands/inquire/sol.cpp — mass properties of bodies from a plane section: prisms with
+// varying depth and solids of revolution.
 #include "commands/inquire/sol.h"
 
 #include <algorithm>

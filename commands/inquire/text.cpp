@@ -1,3 +1,5 @@
+// commands/inquire/text.cpp — values written into fixed-width fields for the result tables and
+// placeholder notes.
 #include "commands/inquire/text.h"
 
 #include <algorithm>

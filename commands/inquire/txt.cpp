@@ -1,3 +1,5 @@
+// commands/inquire/txt.cpp — the note search's text work: finding, preparing, ordering and
+// replacing texts.
 #include "commands/inquire/txt.h"
 
 #include <algorithm>
