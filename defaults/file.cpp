@@ -1,3 +1,5 @@
+// defaults/file.cpp — the defaults file: finding it, reading it into a record, writing it back,
+// reading and changing one key.
 #include "defaults/file.h"
 
 #include <fcntl.h>

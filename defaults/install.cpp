@@ -1,3 +1,5 @@
+// defaults/install.cpp — paths under the installation root and the small text helpers of the
+// defaults code.
 #include "defaults/install.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// defaults/key.cpp — the keys of the defaults file: finding a key, storing and checking its
+// value, formatting it for the writer.
 #include "defaults/key.h"
 
 #include <algorithm>

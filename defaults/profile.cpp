@@ -1,3 +1,5 @@
+// defaults/profile.cpp — reading the legacy binary profile of an earlier release into a
+// defaults record.
 #include "defaults/profile.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// defaults/record.cpp — the system defaults record: its built-in values, byte form and text
+// fields.
 #include "defaults/record.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// defaults/status.cpp — the status window and its log file: every diagnostic text of the
+// system.
 #include "defaults/status.h"
 
 #include <fcntl.h>

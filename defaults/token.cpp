@@ -1,3 +1,4 @@
+// defaults/token.cpp — the tokenizer of the defaults file: words, quoted values and line ends.
 #include "defaults/token.h"
 
 #include <sys/stat.h>

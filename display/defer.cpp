@@ -1,3 +1,5 @@
+// display/defer.cpp — the deferred-element list of redraws and the display's growable-array
+// helper.
 #include "display/defer.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// display/vscale.cpp — the view scale and centre of the current window, and showing a point in
+// it.
 #include "display/vscale.h"
 
 #include <algorithm>

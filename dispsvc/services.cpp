@@ -1,3 +1,5 @@
+// dispsvc/services.cpp — the drawing records of the plot file as the display service holds
+// them: each fails until the plot file writer installs its own.
 #include "dispsvc/services.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// platform/cfgutil.cpp — the host side of the defaults editor: closing an editor window, the
+// drive list, the error dialog, versioned file names.
 #include "platform/cfgutil.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// platform/clip.cpp — the clipboard: its snapshot of data by format, text and image conversion,
+// and its source.
 #include "platform/clip.h"
 
 #include <algorithm>

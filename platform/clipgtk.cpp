@@ -1,3 +1,5 @@
+// platform/clipgtk.cpp — the clipboard's source on GTK 3: reading the desktop's clipboard
+// selection as text and images.
 #include "platform/clipgtk.h"
 
 #include <gtk/gtk.h>

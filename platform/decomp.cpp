@@ -1,3 +1,5 @@
+// platform/decomp.cpp — the drawing image decompression entry points, in a layer without
+// compression.
 #include "platform/decomp.h"
 
 int PF_decomp_Test(const std::uint8_t*, std::int32_t, std::int32_t& parameter, std::int32_t& expanded) {

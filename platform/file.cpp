@@ -1,3 +1,5 @@
+// platform/file.cpp — replacing a whole file safely: the temporary file, its commit or abort,
+// and the test hooks.
 #include "platform/file.h"
 
 #include <dirent.h>

@@ -1,3 +1,5 @@
+// platform/find.cpp — directory search: matching the entries of one directory against a
+// pattern, one at a time.
 #include "platform/find.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// platform/mem.cpp — the memory figures of the machine and of this process.
 #include "platform/mem.h"
 
 #include <cstdio>

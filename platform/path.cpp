@@ -1,3 +1,5 @@
+// platform/path.cpp — drive letters and path names: the drive table and the mapping between
+// system and native paths.
 #include "platform/path.h"
 
 #include <dirent.h>

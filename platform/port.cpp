@@ -1,3 +1,5 @@
+// platform/port.cpp — serial lines and byte devices: their settings, opening, reading, writing
+// and purging.
 #include "platform/port.h"
 
 #include <cctype>

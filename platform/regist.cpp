@@ -1,3 +1,5 @@
+// platform/regist.cpp — the settings library: start-up settings and named settings from the
+// environment and the settings file.
 #include "platform/regist.h"
 
 #include <pwd.h>

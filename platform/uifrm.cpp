@@ -1,3 +1,5 @@
+// platform/uifrm.cpp — the headless dialog layer of the defaults editor: resource files,
+// windows, control values, lists and message boxes.
 #include "platform/uifrm.h"
 
 #include <dlfcn.h>

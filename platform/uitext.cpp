@@ -1,3 +1,5 @@
+// platform/uitext.cpp — the read-only text window and the presenter a front end installs for
+// it.
 #include "platform/uitext.h"
 
 namespace {

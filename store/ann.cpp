@@ -1,3 +1,4 @@
+// store/ann.cpp — the value member of annotations and the members of a dimension by role.
 #include "store/ann.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// store/attr.cpp — the attribute record: unpacking a directory entry and writing changed
+// attributes back.
 #include "store/attr.h"
 
 #include <bit>

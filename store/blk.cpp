@@ -1,3 +1,4 @@
+// store/blk.cpp — memory blocks by handle: their table, allocation, resizing and byte access.
 #include "store/blk.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// store/box.cpp — extending extents by point sets.
 #include "store/box.h"
 
 #include <cmath>

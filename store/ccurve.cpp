@@ -1,3 +1,5 @@
+// store/ccurve.cpp — evaluating a point and a tangent of one cubic segment given by its
+// coefficients.
 #include "store/ccurve.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// store/ccx.cpp — crossings of two curve elements: the shared-segment test and the crossing
+// search.
 #include "store/ccx.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// store/celem.cpp — storing the model's empty grid record.
 #include "store/celem.h"
 
 #include "store/dir.h"

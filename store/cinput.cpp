@@ -1,3 +1,4 @@
+// store/cinput.cpp — converting grid line numbers into points of the model's irregular grid.
 #include "store/cinput.h"
 
 #include <cmath>

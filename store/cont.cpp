@@ -1,3 +1,5 @@
+// store/cont.cpp — containers: the current container and view, element iteration with commit
+// and rollback, named containers and the container table.
 #include "store/cont.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// store/curve.cpp — adding an element to the dependents list of a curve.
 #include "store/curve.h"
 
 #include "store/dir.h"

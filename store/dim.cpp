@@ -1,3 +1,4 @@
+// store/dim.cpp — the dimension class tables: classifying a dimension's subtype or element.
 #include "store/dim.h"
 
 #include "store/cont.h"

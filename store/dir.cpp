@@ -1,3 +1,5 @@
+// store/dir.cpp — reading and writing the directory area of the current model by byte, word and
+// dword.
 #include "store/dir.h"
 
 #include "store/area.h"

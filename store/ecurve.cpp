@@ -1,3 +1,5 @@
+// store/ecurve.cpp — the curve commands' mode words and the replacement of a curve by its new
+// version.
 #include "store/ecurve.h"
 
 #include "store/dir.h"

@@ -1,3 +1,5 @@
+// store/elem.cpp — element handles, storing elements, reading and rewriting their payloads, and
+// deleting them.
 #include "store/elem.h"
 
 #include <algorithm>

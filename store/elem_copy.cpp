@@ -1,3 +1,5 @@
+// store/elem_copy.cpp — copying single elements, curves with their defining elements, picked
+// items and listed containers.
 #include "store/elem_copy.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// store/file.cpp — the store's file helpers: seeks, drive checks and free space, and raster
+// image numbers and data files.
 #include "store/file.h"
 
 #include <dirent.h>

@@ -1,3 +1,5 @@
+// store/geom.cpp — the geometry kernel: lines, placements, cubic segments, intersections,
+// nearest points and element transformation.
 #include "store/geom.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// store/grid.cpp — the model's grid: reading and writing the grid element and snapping points
+// to the grid.
 #include "store/grid.h"
 
 #include <cstring>

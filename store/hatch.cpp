@@ -1,3 +1,5 @@
+// store/hatch.cpp — the built-in hatch patterns and storing them, with their boundary loops,
+// into a model.
 #include "store/hatch.h"
 
 #include <algorithm>

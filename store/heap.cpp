@@ -1,3 +1,5 @@
+// store/heap.cpp — the data area of the current model: its records, their access by dword, word
+// and byte, and its growth.
 #include "store/heap.h"
 
 #include <algorithm>

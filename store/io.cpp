@@ -1,3 +1,5 @@
+// store/io.cpp — the single-file channel through which drawing files are read and written, and
+// its recorded events.
 #include "store/io.h"
 
 #include <fcntl.h>

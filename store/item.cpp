@@ -1,3 +1,5 @@
+// store/item.cpp — numbered items and their value records: their numbers and names, and finding
+// an item by name.
 #include "store/item.h"
 
 #include <cstring>

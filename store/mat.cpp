@@ -1,3 +1,5 @@
+// store/mat.cpp — 4x4 transformation matrices: identity, products, placements and transforming
+// points and vectors.
 #include "store/mat.h"
 
 #include <cstdint>

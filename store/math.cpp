@@ -1,3 +1,5 @@
+// store/math.cpp — rounding of reals, integer powers and conversions between radians, degrees
+// and degree-minute-second fields.
 #include "store/math.h"
 
 #include <algorithm>

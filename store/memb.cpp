@@ -1,3 +1,5 @@
+// store/memb.cpp — member lists of composites and annotations, with the back-references they
+// keep.
 #include "store/memb.h"
 
 #include <map>

@@ -1,3 +1,5 @@
+// store/model.cpp — the model table and the current model: creating, finding, deleting and
+// sizing models.
 #include "store/model.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// store/msg.cpp — showing numbered messages with parameters, and the status line and its
+// fields.
 #include "store/msg.h"
 
 #include <algorithm>

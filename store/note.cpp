@@ -1,3 +1,5 @@
+// store/note.cpp — notes and labels: formatting, measuring, laying out and storing their text,
+// and the placement workspace.
 #include "store/note.h"
 
 #include <algorithm>

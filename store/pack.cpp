@@ -1,3 +1,5 @@
+// store/pack.cpp — bit operations counted from the most significant bit and the packed words of
+// note styles.
 #include "store/pack.h"
 
 #include "common/le.h"

@@ -1,3 +1,4 @@
+// store/packrow.cpp — reading, decoding and writing the pixel rows of a raster image element.
 #include "store/packrow.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// store/prop.cpp — property records: finding, reading and detaching them, and the link lists
+// that attach them.
 #include "store/prop.h"
 
 #include <algorithm>

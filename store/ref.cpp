@@ -1,3 +1,5 @@
+// store/ref.cpp — back-references and link lists: counting, reading and removing them, and
+// updating dependents.
 #include "store/ref.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// store/root.cpp — the model root's lists: the container directory and the named-container
+// list.
 #include "store/root.h"
 
 #include <algorithm>

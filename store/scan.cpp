@@ -1,3 +1,4 @@
+// store/scan.cpp — the chain-scan state of the element iterators and its stack of saved states.
 #include "store/scan.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// store/sec.cpp — the secondary record of an element: finding, reading, setting and deleting
+// its keyed entries.
 #include "store/sec.h"
 
 #include <algorithm>

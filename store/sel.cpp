@@ -1,3 +1,5 @@
+// store/sel.cpp — the selection: its shared list, its bitmap pages and the operations on
+// selected elements.
 #include "store/sel.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// store/size.cpp — the standard size table and the pattern table: looking up, adding and
+// counting the use of their entries.
 #include "store/size.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// store/store.cpp — whole-area operations on the current model and the range diagnostic of the
+// store accessors.
 #include "store/store.h"
 
 #include <cstring>

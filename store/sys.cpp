@@ -1,3 +1,5 @@
+// store/sys.cpp — printing a number to the program's output and loading a function library by
+// name.
 #include "store/sys.h"
 
 #include <dlfcn.h>

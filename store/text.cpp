@@ -1,3 +1,5 @@
+// store/text.cpp — blank-padded character fields and the small text formatters of file headers
+// and messages.
 #include "store/text.h"
 
 #include <algorithm>

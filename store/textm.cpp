@@ -1,3 +1,4 @@
+// store/textm.cpp — text measuring for the note code with a fixed character metric.
 #include "store/textm.h"
 
 #include <algorithm>

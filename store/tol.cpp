@@ -1,3 +1,4 @@
+// store/tol.cpp — the drawing scale and the geometric tolerances derived from it.
 #include "store/tol.h"
 
 #include <cmath>

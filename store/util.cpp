@@ -1,3 +1,4 @@
+// store/util.cpp — the small services around drives and mode words.
 #include "store/util.h"
 
 #include "defaults/record.h"

@@ -1,3 +1,5 @@
+// store/vec.cpp — 2-D and 3-D vector helpers over 32-bit reals, nearest points and a sort of
+// reals.
 #include "store/vec.h"
 
 #include <cmath>

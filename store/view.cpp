@@ -1,3 +1,5 @@
+// store/view.cpp — containers with their views, the frame of an element, and fitting the window
+// scale to a box.
 #include "store/view.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// store/xfer.cpp — the element transfer buffer: saving element trees into paged streams and
+// copying them into models.
 #include "store/xfer.h"
 
 #include <algorithm>

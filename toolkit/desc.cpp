@@ -1,3 +1,5 @@
+// toolkit/desc.cpp — interface description files: their tokenizer, named values, file search
+// and the forms they describe.
 #include "toolkit/desc.h"
 
 #include <algorithm>

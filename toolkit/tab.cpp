@@ -1,3 +1,4 @@
+// toolkit/tab.cpp — the tablet as input calls it, while tablet input is not built.
 #include "toolkit/tab.h"
 
 #include <cstring>

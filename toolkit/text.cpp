@@ -1,3 +1,4 @@
+// toolkit/text.cpp — typed-text entry: entering a text as if the operator had typed it.
 #include "toolkit/text.h"
 
 #include <algorithm>

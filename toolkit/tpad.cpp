@@ -1,3 +1,4 @@
+// toolkit/tpad.cpp — the text-input panel: its on-screen line editor, font list and events.
 #include "toolkit/tpad.h"
 
 #include <algorithm>

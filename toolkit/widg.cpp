@@ -1,3 +1,4 @@
+// toolkit/widg.cpp — the widget constructors, one per kind of panel item, and their drawing.
 #include "toolkit/widg.h"
 
 #include <algorithm>
