@@ -1,3 +1,5 @@
+// hostx/elem.cpp — the host element records: the dispatch from element types to
+// their writers and the writers of the simple elements.
 #include "hostx/elem.h"
 
 #include <algorithm>
