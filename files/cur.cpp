@@ -1,3 +1,5 @@
+// files/cur.cpp — the current drawing's entry (CURDRAWING) and whether the
+// drawing has changed since it was last stored, opened or made.
 #include "files/cur.h"
 
 #include <cstring>

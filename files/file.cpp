@@ -1,3 +1,5 @@
+// files/file.cpp — binary work files by handle: opening, creating, reading,
+// writing and closing them under native names.
 #include "files/file.h"
 
 #include <array>

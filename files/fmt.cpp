@@ -1,3 +1,5 @@
+// files/fmt.cpp — the fixed text formats of the drawing files: packed 8-character
+// names.
 #include "files/fmt.h"
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// files/id.cpp — drawing identifiers: composing them and their patterns from
+// typed field texts by the defaults' field list.
 #include "files/id.h"
 
 #include <cctype>

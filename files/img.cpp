@@ -1,3 +1,5 @@
+// files/img.cpp — the image-block table of raster elements while a drawing is
+// saved to or loaded from a library file.
 #include "files/img.h"
 
 #include <memory>

@@ -1,3 +1,5 @@
+// files/log.cpp — the maintenance log: opening and closing it and writing its
+// lines about changed drawings.
 #include "files/log.h"
 
 #include <algorithm>

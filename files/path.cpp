@@ -1,3 +1,5 @@
+// files/path.cpp — the work-file directory of a session and the paths of the
+// work files in it.
 #include "files/path.h"
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// files/rec.cpp — catalogue records and identity pieces: converting drawing
+// entries to and from directory slots and file headers.
 #include "files/rec.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// files/services.cpp — the services the drawing files ask of the program above
+// them, and their harmless defaults.
 #include "files/services.h"
 
 namespace {

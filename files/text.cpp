@@ -1,3 +1,5 @@
+// files/text.cpp — the small text tests of the drawing files: allowed
+// characters, blanks, tag numbers and bare names.
 #include "files/text.h"
 
 #include <cstdlib>

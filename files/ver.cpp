@@ -1,3 +1,5 @@
+// files/ver.cpp — the version block of a drawing file and the model's format
+// levels.
 #include "files/ver.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// hostx/bin.cpp — binary drawing transfer between the model store and a library
+// file or a drawing file.
 #include "hostx/bin.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// hostx/code.cpp — host code conversion: loading the code tables and converting
+// texts between host and PC codes.
 #include "hostx/code.h"
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// hostx/ctl.cpp — the exchange control file: reading its statements and drawing
+// lines into the settings of one run.
 #include "hostx/ctl.h"
 
 #include <cctype>

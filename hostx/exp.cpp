@@ -1,3 +1,5 @@
+// hostx/exp.cpp — the export of one drawing into one member of the transfer
+// file, level by level.
 #include "hostx/exp.h"
 
 #include <algorithm>

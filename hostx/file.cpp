@@ -1,3 +1,5 @@
+// hostx/file.cpp — the host transfer file: writing its file header, members and
+// closing record, kept in memory until a good close.
 #include "hostx/file.h"
 
 #include <cstdio>

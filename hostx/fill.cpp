@@ -1,3 +1,5 @@
+// hostx/fill.cpp — the hatch parameters of area fills in both directions of the
+// exchange: angles, spacings and pattern factors.
 #include "hostx/fill.h"
 
 #include <cmath>

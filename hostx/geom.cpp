@@ -1,3 +1,5 @@
+// hostx/geom.cpp — the small line and arc helpers of the exchange: points,
+// parameters, orientation and angle ranges.
 #include "hostx/geom.h"
 
 #include <algorithm>

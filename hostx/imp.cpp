@@ -1,3 +1,5 @@
+// hostx/imp.cpp — the import of host transfer files, each member read and made
+// into a drawing of the drawing store.
 #include "hostx/imp.h"
 
 #include <algorithm>

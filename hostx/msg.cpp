@@ -1,3 +1,5 @@
+// hostx/msg.cpp — the numbered messages of the exchange and their output to the
+// console and the log.
 #include "hostx/msg.h"
 
 #include <cstdio>

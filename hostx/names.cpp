@@ -1,3 +1,5 @@
+// hostx/names.cpp — the name list and the overlay names of a drawing file's
+// index.
 #include "hostx/names.h"
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// hostx/prof.cpp — the exchange profile of the catalogue commands and the
+// control files they write for a run.
 #include "hostx/prof.h"
 
 #include <cctype>

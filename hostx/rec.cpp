@@ -1,3 +1,5 @@
+// hostx/rec.cpp — the record buffer of the export, its packing helpers and the
+// host real format.
 #include "hostx/rec.h"
 
 #include <bit>

@@ -1,3 +1,5 @@
+// hostx/unit.cpp — numbered units for record-oriented output: attaching files
+// and writing records through format texts.
 #include "hostx/unit.h"
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// plot/access.cpp — the access check of plotted drawings (owner and user) and
+// the title block of a sheet.
 #include <algorithm>
 #include <bit>
 #include <cctype>

@@ -1,3 +1,5 @@
+// plot/cat.cpp — the plotter catalogue: reading its card images and finding
+// plotters in it.
 #include "plot/cat.h"
 
 #include <cmath>

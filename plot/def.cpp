@@ -1,3 +1,5 @@
+// plot/def.cpp — the default driver methods: the shared device state and the
+// primitives turned into simpler ones.
 #include "plot/def.h"
 
 #include <algorithm>

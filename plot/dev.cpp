@@ -1,3 +1,5 @@
+// plot/dev.cpp — the output device record of a plot job: its definition, its
+// running state and its driver method slots.
 #include "plot/dev.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// plot/drv.cpp — installing the display driver on a device.
 #include "plot/drv.h"
 
 #include "plot/dev.h"

@@ -1,3 +1,5 @@
+// plot/dsp.cpp — the display driver that shows a plot in the display layer as a
+// plot preview.
 #include "plot/dsp.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// plot/job.cpp — plot jobs and the batch plotting run.
 #include "plot/job.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// plot/list.cpp — plot requests, the plot settings block and plot list files.
 #include "plot/list.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// plot/msg.cpp — the numbered plot messages and the plot job files.
 #include "plot/msg.h"
 
 #include <cerrno>

@@ -1,3 +1,5 @@
+// plot/out.cpp — the output services the drivers share: the output file or
+// port, writing, control strings and closing.
 #include "plot/out.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// plot/ovl.cpp — what a sheet plots beside its base drawing: overlays, the
+// format drawing and the turn of a rotated plot.
 #include "plot/ovl.h"
 
 #include <algorithm>

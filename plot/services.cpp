@@ -1,3 +1,5 @@
+// plot/services.cpp — the services the plot core asks of the program above it,
+// and their defaults.
 #include "plot/services.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// plot/trace.cpp — the plot report and the request trace file in their per-user
+// directories.
 #include "plot/trace.h"
 
 #include <cerrno>

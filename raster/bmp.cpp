@@ -1,3 +1,4 @@
+// raster/bmp.cpp — the Windows bitmap reader of the raster drivers.
 #include "raster/bmp.h"
 
 #include <algorithm>

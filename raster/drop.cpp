@@ -1,3 +1,5 @@
+// raster/drop.cpp — raster image files placed as raster image elements, chosen
+// by the operator or dropped on a window.
 #include "raster/drop.h"
 
 #include <algorithm>

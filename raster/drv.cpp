@@ -1,3 +1,5 @@
+// raster/drv.cpp — the probe that recognises a raster image file and installs
+// its format driver.
 #include "raster/drv.h"
 
 #include <sys/stat.h>

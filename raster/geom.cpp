@@ -1,3 +1,5 @@
+// raster/geom.cpp — the running box of imported picture points, given as the
+// circle round it.
 #include "raster/geom.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// raster/gif.cpp — the GIF reader of the raster drivers.
 #include "raster/gif.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// raster/image.cpp — the pixels of raster image elements as the operations that
+// rewrite them see them.
 #include "raster/image.h"
 
 #include <algorithm>

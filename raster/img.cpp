@@ -1,3 +1,5 @@
+// raster/img.cpp — colour reduction of 24-bit pixels to one byte per pixel and
+// a palette.
 #include "raster/img.h"
 
 #include <new>

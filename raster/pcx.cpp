@@ -1,3 +1,4 @@
+// raster/pcx.cpp — the PCX reader of the raster drivers.
 #include "raster/pcx.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// raster/quant.cpp — the methods of colour reduction behind RAS_img_Quantize.
 #include "raster/quant.h"
 
 #include <algorithm>

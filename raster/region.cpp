@@ -1,3 +1,5 @@
+// raster/region.cpp — regions of raster images: outlined masks cut out of,
+// erased from and pasted into images.
 #include "raster/region.h"
 
 #include <algorithm>

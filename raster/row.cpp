@@ -1,3 +1,4 @@
+// raster/row.cpp — the row packer of raster image elements.
 #include "raster/row.h"
 
 #include <algorithm>

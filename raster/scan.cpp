@@ -1,3 +1,5 @@
+// raster/scan.cpp — scan conversion of a polygon by the even-odd rule into
+// spans.
 #include "raster/scan.h"
 
 #include <algorithm>

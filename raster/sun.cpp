@@ -1,3 +1,4 @@
+// raster/sun.cpp — the Sun raster reader of the raster drivers.
 #include "raster/sun.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// raster/tiff.cpp — TIFF files through the TIFF library, on a file or on a
+// memory buffer.
 #include "raster/tiff.h"
 
 #include <fcntl.h>

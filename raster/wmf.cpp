@@ -1,3 +1,4 @@
+// raster/wmf.cpp — 16-bit metafiles, walked record by record.
 #include "raster/wmf.h"
 
 #include "common/le.h"

@@ -1,3 +1,4 @@
+// raster/xwd.cpp — the X window dump reader of the raster drivers.
 #include "raster/xwd.h"
 
 #include <algorithm>

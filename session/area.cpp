@@ -1,3 +1,5 @@
+// session/area.cpp — the message area: the small form that shows a text of
+// several lines and its buttons.
 #include "session/area.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// session/aux.cpp — the auxiliary windows: the overview window and the
+// temporary graphics window.
 #include "session/aux.h"
 
 #include "display/draw.h"

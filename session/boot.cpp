@@ -1,3 +1,5 @@
+// session/boot.cpp — the start-up chain: the start values of the shared blocks,
+// the display list, the model table and the store.
 #include "session/boot.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// session/cfg.cpp — the text configuration file: the fonts the text-input panel
+// offers.
 #include "session/cfg.h"
 
 #include <algorithm>

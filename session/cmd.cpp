@@ -1,3 +1,5 @@
+// session/cmd.cpp — the state of the session's command layer: the current and
+// pending commands and the mode toggle.
 #include "session/cmd.h"
 
 #include "session/input.h"

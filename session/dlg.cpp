@@ -1,3 +1,5 @@
+// session/dlg.cpp — the services around the main window: cross-hair, drawing
+// cursor, centred dialogs and print dialogs.
 #include "session/dlg.h"
 
 #include <cstdio>

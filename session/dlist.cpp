@@ -1,3 +1,4 @@
+// session/dlist.cpp — the display-list window beside the prompt line.
 #include "session/dlist.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// session/expr.cpp — the evaluator of typed values and its memory registers.
 #include "session/expr.h"
 
 #include <algorithm>

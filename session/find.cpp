@@ -1,3 +1,5 @@
+// session/find.cpp — the directory search, one matching entry at a time,
+// filtered by kind.
 #include "session/find.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// session/formcust.cpp — the menu and panel customisation sub-form and the
+// three files it edits.
 #include "session/formcust.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// session/help.cpp — on-line help: help files in the help viewer and the stack
+// of help contexts.
 #include "session/help.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// session/info.cpp — the information dialog and its four pages.
 #include "session/info.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// session/model.cpp — the four display slots of the graphics display and the
+// model or detail each shows.
 #include "session/model.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// session/num.cpp — typed numbers: the values of the current text event and the
+// list readers commands call.
 #include "session/num.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// session/panel.cpp — the panel control entry: opening and closing the two
+// numbered control panels and their key.
 #include "session/panel.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// session/port.cpp — the output ports of plot output and the serial port of the
+// tablet.
 #include "session/port.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// session/services.cpp — the services the session asks of the program around
+// it, and their defaults.
 #include "session/services.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// session/shell.cpp — the state of the main window's shell: the window, its
+// title, the button panels and the layout.
 #include "session/shell.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// session/spnl.cpp — the colour panel: the grid of drawing colours, the current
+// colour and the sliders that change a colour.
 #include "session/spnl.h"
 
 #include <cstdio>

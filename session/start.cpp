@@ -1,3 +1,5 @@
+// session/start.cpp — start-up of the drafting program: the run mode, the drive
+// globals, the settings and the command-line options.
 #include "session/start.h"
 
 #include <cctype>

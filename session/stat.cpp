@@ -1,3 +1,4 @@
+// session/stat.cpp — the status dialog of unattended plotting.
 #include "session/stat.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// session/sys.cpp — the version line of the program and the small system
+// services.
 #include "session/sys.h"
 
 #include <cstdio>

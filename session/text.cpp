@@ -1,3 +1,5 @@
+// session/text.cpp — typed text: the current text event's text, the markup
+// normaliser, the typed-text session and text editing.
 #include "session/text.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// session/trace.cpp — the request trace: one entry per request, written to the
+// trace file.
 #include "session/trace.h"
 
 #include <cstdarg>

@@ -1,3 +1,4 @@
+// session/loop/act.cpp — the action dispatcher of the fixed shell actions.
 #include "session/loop/act.h"
 
 #include "commands/inquire/panel.h"

@@ -1,3 +1,5 @@
+// session/loop/cmd.cpp — the command table of the session and the command step
+// of the main loop.
 #include "session/loop/cmd.h"
 
 #include <iterator>

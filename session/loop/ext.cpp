@@ -1,3 +1,5 @@
+// session/loop/ext.cpp — function libraries loaded by name and the running of
+// their commands.
 #include "session/loop/ext.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,5 @@
+// session/loop/menu.cpp — the main window's menu bar: its table, its pop-ups,
+// the state of its entries and running them.
 #include "session/loop/menu.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// session/loop/shell.cpp — the message hook of the main window's shell.
 #include "session/loop/shell.h"
 
 #include <array>
