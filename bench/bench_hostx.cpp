@@ -76,6 +76,14 @@ void loadTables() {
     HX_code_LoadTables(3, err);
 }
 
+// A fresh directory of the benchmark's own, or empty (the benchmark then
+// skipped with the reason) when none can be made.
+std::string benchDirectory(benchmark::State& state) {
+    std::string dir = kvbench::TempDirectory("hostx");
+    if (dir.empty()) state.SkipWithError("no temporary directory");
+    return dir;
+}
+
 // Puts the exchange and the store back as the next benchmark expects them.
 struct ExchangeEnd {
     ExchangeEnd() = default;
@@ -97,11 +105,9 @@ void perElement(benchmark::State& state, double elements) {
 void BM_HostExport(benchmark::State& state) {
     const int lines = modelOfLines(kLines);
     loadTables();
-    const std::string dir = kvbench::TempDirectory("hostx");
-    if (dir.empty()) {
-        state.SkipWithError("no temporary directory");
-        return;
-    }
+    const std::string dir = benchDirectory(state);
+    if (dir.empty()) return;
+    const ExchangeEnd end;
     const std::string path = dir + "/bench.xfr";
     ExchangeRunMode = 2;
     HX_job_Reset();
@@ -123,9 +129,6 @@ void BM_HostExport(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * (65535 * 4));
     state.counters["lines"] = lines;
     perElement(state, lines);
-    ExchangeRunMode = 0;
-    HX_job_Reset();
-    MS_model_ResetTable();
 }
 BENCHMARK(BM_HostExport)->Unit(benchmark::kMillisecond);
 
@@ -193,11 +196,8 @@ long fileBytes(const std::string& path) {
 
 // The export's file of lines, imported into a fresh store each time.
 void BM_HostImport(benchmark::State& state) {
-    const std::string dir = kvbench::TempDirectory("hostx");
-    if (dir.empty()) {
-        state.SkipWithError("no temporary directory");
-        return;
-    }
+    const std::string dir = benchDirectory(state);
+    if (dir.empty()) return;
     const ExchangeEnd end;
     const std::string path = dir + "/lines.xfr";
     const int lines = modelOfLines(kLines);
@@ -262,11 +262,8 @@ int modelOfMixedElements(int groups) {
 // Import of the mixed drawing's transfer file into a fresh store and export
 // of the imported drawing: the round trip's cost per element.
 void BM_HostRoundTrip(benchmark::State& state) {
-    const std::string dir = kvbench::TempDirectory("hostx");
-    if (dir.empty()) {
-        state.SkipWithError("no temporary directory");
-        return;
-    }
+    const std::string dir = benchDirectory(state);
+    if (dir.empty()) return;
     const ExchangeEnd end;
     const std::string first = dir + "/mixed.xfr", second = dir + "/again.xfr";
     const int elements = modelOfMixedElements(static_cast<int>(state.range(0)));
@@ -361,11 +358,8 @@ Drawn modelOfLinesDimensionsAndFills(int n, int k) {
 // status), and that refusal is what BM_HostExportLinesDimensionsFills/
 // 58000/1000 measures.
 void BM_HostExportLinesDimensionsFills(benchmark::State& state) {
-    const std::string dir = kvbench::TempDirectory("hostx");
-    if (dir.empty()) {
-        state.SkipWithError("no temporary directory");
-        return;
-    }
+    const std::string dir = benchDirectory(state);
+    if (dir.empty()) return;
     const ExchangeEnd end;
     const std::string path = dir + "/mixed.xfr";
     const Drawn drawn =
@@ -389,11 +383,8 @@ BENCHMARK(BM_HostExportLinesDimensionsFills)
     ->Unit(benchmark::kMillisecond);
 
 void BM_HostImportLinesDimensionsFills(benchmark::State& state) {
-    const std::string dir = kvbench::TempDirectory("hostx");
-    if (dir.empty()) {
-        state.SkipWithError("no temporary directory");
-        return;
-    }
+    const std::string dir = benchDirectory(state);
+    if (dir.empty()) return;
     const ExchangeEnd end;
     const std::string path = dir + "/mixed.xfr";
     const Drawn drawn =
