@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "bench/model.h"
-#include "commands/edit/pack.h"
+#include "files/pack.h"
 #include "defaults/record.h"
 #include "files/cat.h"
 #include "files/cur.h"

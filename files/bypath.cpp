@@ -10,8 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "commands/edit/pack.h"
-#include "commands/edit/temp.h"
+#include "files/pack.h"
+#include "files/temp.h"
 #include "common/le.h"
 #include "files/cmd.h"
 #include "files/cur.h"

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <string>
 
-#include "commands/edit/dispctl.h"
 #include "common/event.h"
 #include "display/colour.h"
 #include "display/dlist.h"

@@ -14,6 +14,7 @@
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <string>
 #include <vector>
 
 #include "defaults/status.h"
@@ -549,4 +550,50 @@ std::int16_t DWF_fs_UnlockDirectoryAt(const DirectoryLocator& where, std::int16_
 
 std::int16_t DWF_fs_UnlockDirectoryOf(const std::uint8_t* entry, std::int16_t& handle) {
     return DWF_fs_UnlockDirectory(DWF_path_LocatorOf(entry), handle);
+}
+
+// --- Creating and removing plain files ----------------------------------------
+
+namespace {
+
+// The status of a failed creation or removal (see the header).
+std::int16_t errorCode(int e, bool removal) {
+    switch (e) {
+    case ENOENT:
+    case ENOTDIR: return removal ? 2 : 3;
+    case EACCES:
+    case EPERM:
+    case EROFS: return 5;
+    case EMFILE:
+    case ENFILE: return 4;
+    default: return static_cast<std::int16_t>(std::max(-32768, -e - 1000));
+    }
+}
+
+std::string cutPath(const char* path, std::int16_t length) {
+    if (!path || length < 0) return "";
+    return std::string(path, strnlen(path, static_cast<std::size_t>(length)));
+}
+
+}  // namespace
+
+void INQ_file_Create(char* path, std::int16_t& length, std::int16_t& status) {
+    const std::string p = cutPath(path, length);
+    const int fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        status = errorCode(errno, false);
+        return;
+    }
+    if (fd > 32767) {  // the handle travels back in a 16-bit word
+        ::close(fd);
+        status = 4;
+        return;
+    }
+    status = 0;
+    length = static_cast<std::int16_t>(fd);
+}
+
+void INQ_list_RemoveFile(char* path, std::int16_t& length, std::int16_t& status) {
+    const std::string p = cutPath(path, length);
+    status = ::unlink(p.c_str()) == 0 ? 0 : errorCode(errno, true);
 }

@@ -123,3 +123,11 @@ std::int16_t DWF_fs_CheckLockFile(std::int16_t handle);
 // The wait between tries (tests; null puts the real sleep back).
 using LockDelay = void (*)(int seconds);
 void DWF_fs_SetLockDelay(LockDelay delay);
+
+// Plain files with the system's status codes: 0 done, 2 not found (removal),
+// 3 not found (creation), 4 too many open files, 5 access denied,
+// -(errno) - 1000 any other error. Paths end at the 16-bit length given by
+// reference (whatever follows in the buffer is not part of them).
+// On success status 0 and the handle in length.
+void INQ_file_Create(char* path, std::int16_t& length, std::int16_t& status);
+void INQ_list_RemoveFile(char* path, std::int16_t& length, std::int16_t& status);

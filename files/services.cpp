@@ -68,6 +68,9 @@ std::int32_t noInteractivePlot(const std::string&, std::int32_t, const std::stri
 std::int32_t noPreview(const std::string&, const std::vector<FilesPlotDrawing>&) { return -1; }
 // Nor a set-up form.
 std::int32_t noDeviceForm(const std::string&, std::int32_t, InputHandler, void (*)()) { return -1; }
+// No details command: no current detail to keep through a packing.
+std::uint16_t noCurrentDetail() { return 0; }
+void noDetailKept(std::int16_t) {}
 
 }  // namespace
 
@@ -75,6 +78,6 @@ FilesServices& DWF_services() {
     static FilesServices s{notStarting, noStateSaved, nothingListed, noPlotScale, noNameList, noCodeConversion,
                              noProgramStarted, noInteractiveInput, noPlotters, noPlotter, noDevices, noPlot, noJobs, noJobCancelled, noJobText, noHostMembers,
                            noSendControl, noSendControl, noExchange, noProfilePath, noProfileRead, noProfileWritten, plainDefaults,
-                           noReport, noInteractivePlot, noPreview, noDeviceForm};
+                           noReport, noInteractivePlot, noPreview, noDeviceForm, noCurrentDetail, noDetailKept};
     return s;
 }

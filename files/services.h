@@ -1,7 +1,8 @@
 // files/services.h — what the drawing files ask of the program above them:
 // the state of the session's main loop, the list mode of the inquiry
 // commands, the plot output's text scale, and two of the host exchange: its
-// name list and the blank option of its code conversion. Set once at start-up
+// name list and the blank option of its code conversion; the details
+// command's current detail through a packing. Set once at start-up
 // (apps/kvdraft/wire.cpp); each entry has a default that does nothing
 // harmful, so the drawing files work without the program.
 #pragma once
@@ -139,5 +140,10 @@ struct FilesServices {
     // is put back when the form closes, and closed (null none) is called then.
     std::int32_t (*openDeviceForm)(const std::string& device, std::int32_t page, InputHandler check,
                                    void (*closed)());
+    // The details command's current detail: its element number before the
+    // work model is packed (0 none), and the list slot that holds it after
+    // the packing and renumbering (0 when it is gone).
+    std::uint16_t (*currentDetail)();
+    void (*keepDetail)(std::int16_t slot);
 };
 FilesServices& DWF_services();

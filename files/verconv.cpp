@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "commands/edit/pack.h"
+#include "files/pack.h"
 #include "common/le.h"
 #include "defaults/status.h"
 #include "files/blk.h"

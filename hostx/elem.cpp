@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "commands/edit/detail.h"
 #include "defaults/record.h"
 #include "hostx/code.h"
 #include "hostx/ctl.h"
@@ -19,6 +18,7 @@
 #include "hostx/rec.h"
 #include "store/attr.h"
 #include "store/cont.h"
+#include "store/detail.h"
 #include "store/elem.h"
 #include "store/geom.h"
 #include "store/item.h"

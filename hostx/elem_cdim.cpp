@@ -9,13 +9,13 @@
 #include <cstring>
 #include <numbers>
 
-#include "commands/inquire/geom.h"
 #include "hostx/code.h"
 #include "hostx/elem.h"
 #include "hostx/fixed.h"
 #include "hostx/job.h"
 #include "hostx/msg.h"
 #include "hostx/rec.h"
+#include "hostx/services.h"
 #include "store/ann.h"
 #include "store/elem.h"
 #include "store/geom.h"
@@ -262,7 +262,7 @@ void HX_exp_WriteCompactDimension(const HxElement& e, std::int16_t& status) {
         std::int16_t seg = 0;
         Status cs = 0;
         MS_geom_NearestPointOnCurve(pos, curve, pos, nearest, tan, seg, tt, cs);
-        const float length = curve.number != 0 ? INQ_geom_CurveLength(curve, seg, 0.0, seg, 1.0) : 0.0f;
+        const float length = curve.number != 0 ? HX_services().curveLength(curve, seg, 0.0, seg, 1.0) : 0.0f;
         v = {0, 0, 0, 0, 0, 0, 0, pos[0], pos[1], static_cast<float>(seg), length};
         break;
     }

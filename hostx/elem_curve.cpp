@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "commands/inquire/geom.h"
 #include "hostx/elem.h"
 #include "hostx/job.h"
 #include "hostx/rec.h"
+#include "hostx/services.h"
 #include "store/ann.h"
 #include "store/elem.h"
 #include "store/geom.h"
@@ -259,7 +259,7 @@ float partCountReal(const ElementHandle& h, int len) {
 void writeConic(const HxElement& e, std::int16_t& status) {
     float a[kConicArcReals] = {};
     Status st = 0;
-    INQ_geom_ArcParameters(e.h, 1.0, a, st);
+    HX_services().arcParameters(e.h, 1.0, a, st);
     if (st != 0) {
         status = static_cast<std::int16_t>(st);
         return;

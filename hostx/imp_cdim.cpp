@@ -9,14 +9,13 @@
 #include <new>
 #include <numbers>
 
-#include "commands/annotate/dim.h"
-#include "commands/inquire/geom.h"
 #include "defaults/record.h"
 #include "hostx/fixed.h"
 #include "hostx/geom.h"
 #include "hostx/imp.h"
 #include "hostx/job.h"
 #include "hostx/msg.h"
+#include "hostx/services.h"
 #include "store/ann.h"
 #include "store/attr.h"
 #include "store/cont.h"
@@ -366,7 +365,7 @@ void HX_imp_BuildDimension(std::int16_t cls, std::vector<float>& V, float lastVa
         if (lineOf(A1, E1, l) && (status = HX_imp_StoreDimensionLine(sub, 4, ends, 0, l, b.slots[5])) != 0) return;
         if (lineOf(A2, E2, l) && (status = HX_imp_StoreDimensionLine(sub, 5, ends, 0, l, b.slots[6])) != 0) return;
         const ElementHandle curve{b.slots[0].model, static_cast<std::uint16_t>(curveWord & 0xFFFF)};
-        value = INQ_geom_CurveLength(curve, HX_real_Truncate(V[0]), V[1], HX_real_Truncate(V[2]), V[3]) /
+        value = HX_services().curveLength(curve, HX_real_Truncate(V[0]), V[1], HX_real_Truncate(V[2]), V[3]) /
                 scale;
         valueRecord = {0, 0, bitsOf(V[0]), bitsOf(V[1]), bitsOf(V[2]), bitsOf(V[3]), bitsOf(V[6])};
         break;
@@ -396,8 +395,8 @@ void HX_imp_BuildDimension(std::int16_t cls, std::vector<float>& V, float lastVa
     for (int i = 0; i < 8; ++i) DIMMEMBERS.slots[i] = b.slots[i];
     if (sub == 12) {
         Status rs = 0;
-        ANN_dim_RegenerateGeometry(1, dim, rs);
-        ANN_dim_RegenerateText(1, dim, 1, 1, rs);
+        HX_services().dimRegenerateGeometry(1, dim, rs);
+        HX_services().dimRegenerateText(1, dim, 1, 1, rs);
     }
     status = 0;
 }

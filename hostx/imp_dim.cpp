@@ -8,18 +8,18 @@
 #include <cstring>
 #include <numbers>
 
-#include "commands/annotate/dim.h"
-#include "commands/construct/geom.h"
 #include "hostx/code.h"
 #include "hostx/fixed.h"
 #include "hostx/geom.h"
 #include "hostx/imp.h"
 #include "hostx/job.h"
 #include "hostx/msg.h"
+#include "hostx/services.h"
 #include "store/adim.h"
 #include "store/ann.h"
 #include "store/atext.h"
 #include "store/attr.h"
+#include "store/cgeom.h"
 #include "store/cont.h"
 #include "store/elem.h"
 #include "store/geom.h"
@@ -659,7 +659,7 @@ void HX_imp_ReadDimension(std::int32_t& position, std::int32_t length, const Imp
             DIMSETTINGS.kind = s.dimClass;
             Status rs = 0;
             float textAt[2] = {point[0], point[1]}, old[2] = {};
-            ANN_dim_Rebuild(1, dim, textAt, old, rs);
+            HX_services().dimRebuild(1, dim, textAt, old, rs);
             DimensionQuiet = quiet;
             DIMSETTINGS.kind = kind;
         } else {

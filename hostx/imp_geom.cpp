@@ -6,13 +6,13 @@
 #include <cstring>
 #include <numbers>
 
-#include "commands/construct/geom.h"
 #include "hostx/code.h"
 #include "hostx/fixed.h"
 #include "hostx/imp.h"
 #include "hostx/job.h"
 #include "hostx/msg.h"
 #include "store/attr.h"
+#include "store/cgeom.h"
 #include "store/cont.h"
 #include "store/curve.h"
 #include "store/elem.h"

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "commands/inquire/file.h"
+#include "files/fs.h"
 #include "platform/regist.h"
 #include "plot/dev.h"
 #include "plot/msg.h"

@@ -3,7 +3,7 @@
 // display-control command run in the middle of another command, and the
 // routine of a record without one of its own. The command table and the command
 // step of the main loop, which name every command's routine, are
-// session/loop/cmd.h.
+// loop/cmd.h.
 //
 // Fixed codes: 18 the drawing-file command (the only command whose status can
 // end a session), 22 the mode toggle, 23 a dropped file opens as a drawing,

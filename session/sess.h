@@ -1,7 +1,7 @@
 // session/sess.h — the session's run flags that every layer above the display
 // reads: the replay of an interrupted session's journal and the silent run.
 // The main loop, the session start and end and the session state file are
-// session/loop/sess.h.
+// loop/sess.h.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // session/shell.h — the state of the main window's shell (SHELL): the main
 // window and its title, the movable button panel, the dropped-file record and
 // the main-window layout kind. The message hook that the graphics and window
-// layer calls for the main window's messages is session/loop/shell.h.
+// layer calls for the main window's messages is loop/shell.h.
 #pragma once
 
 #include <cstdint>

@@ -99,6 +99,8 @@ extern std::int16_t ExchangeMode;
 // Model numbers by convention.
 inline constexpr std::uint16_t kWorkModelNumber = 1;
 inline constexpr std::uint16_t kFirstDetailModel = 3000;     // 3000..3004 cached details
+// The model the highlighted reference drawing of the view command is loaded in.
+inline constexpr std::uint16_t kReferenceModel = 2000;
 inline constexpr std::uint16_t kFirstReferenceModel = 4000;  // 4000..4004 cached reference drawings
 inline constexpr std::uint16_t kFirstScratchModel = 6001;    // 6001..6004 scratch models
 

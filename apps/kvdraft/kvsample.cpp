@@ -12,7 +12,7 @@ struct LibraryCallRecord {
     const char* name;         // the library name as typed
     std::int32_t argc;        // arguments, the name first
     const char* const* argv;  // argc texts
-    void* work;               // the work block: see session/loop/ext.h
+    void* work;               // the work block: see loop/ext.h
 };
 
 __attribute__((visibility("default"))) std::int32_t kvdraft_library_main(LibraryCallRecord* record) {

@@ -37,6 +37,7 @@
 #include "files/fs.h"
 #include "files/head.h"
 #include "files/path.h"
+#include "hostx/services.h"
 #include "hostx/job.h"
 #include "plot/trace.h"
 #include "session/area.h"
@@ -197,7 +198,7 @@ void wireStore() {
 #include "session/help.h"
 #include "session/input.h"
 #include "session/jrnl.h"
-#include "session/loop/menu.h"
+#include "loop/menu.h"
 #include "session/model.h"
 #include "session/msg.h"
 #include "session/num.h"
@@ -209,7 +210,7 @@ void wireStore() {
 #include "plot/cat.h"
 #include "commands/annotate/ilist.h"
 #include "commands/inquire/file.h"
-#include "session/loop/cmd.h"
+#include "loop/cmd.h"
 #include "session/port.h"
 
 // The layouts the two folders name on their side of the seam.
@@ -501,10 +502,10 @@ void wireToolkitDisplay() {
 #include "raster/clip.h"
 #include "raster/dump.h"
 #include "session/dlg.h"
-#include "session/loop/cmd.h"
-#include "session/loop/menu.h"
+#include "loop/cmd.h"
+#include "loop/menu.h"
 #include "plot/form.h"
-#include "session/loop/sess.h"
+#include "loop/sess.h"
 #include "store/msg.h"
 
 #include <filesystem>
@@ -618,7 +619,7 @@ void wireSession() {
 #include "plot/prev.h"
 #include "plot/services.h"
 #include "plot/vec.h"
-#include "session/loop/sess.h"
+#include "loop/sess.h"
 
 namespace {
 
@@ -872,6 +873,13 @@ void wireUpper() {
     ANN_services().mirrorPoint = CON_geom_MirrorPoint;
     ANN_services().elementDistance = CON_geom_ElementDistance;
     ANN_services().curveLength = INQ_geom_CurveLength;
+
+    HostxServices& hostx = HX_services();
+    hostx.dimRebuild = ANN_dim_Rebuild;
+    hostx.dimRegenerateGeometry = ANN_dim_RegenerateGeometry;
+    hostx.dimRegenerateText = ANN_dim_RegenerateText;
+    hostx.arcParameters = INQ_geom_ArcParameters;
+    hostx.curveLength = INQ_geom_CurveLength;
     ANN_services().curveCopy = [](const ElementHandle& h, ElementHandle& copy, Status& status) {
         // A copy at distance 0: the curve itself in the current model.
         const float points[4] = {0, 0, 0, 0};
@@ -919,6 +927,8 @@ void wireUpper() {
     files.starting = SES_sess_Starting;
     files.saveState = SES_sess_SaveState;
     files.listCommand = INQ_list_Command;
+    files.currentDetail = EDT_detail_CurrentNumber;
+    files.keepDetail = EDT_detail_KeepAfterPack;
     files.setPlotScaleFactor = PLT_vec_SetScaleFactor;
     files.lookupName = FilesLookupName;
     files.setBlankOption = FilesSetBlankOption;

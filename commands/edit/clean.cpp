@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "commands/edit/curveio.h"
-#include "commands/edit/pack.h"
+#include "files/pack.h"
 #include "common/event.h"
 #include "defaults/record.h"
 #include "common/le.h"

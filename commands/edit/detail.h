@@ -5,13 +5,8 @@
 #include <cstdint>
 
 #include "common/types.h"
+#include "store/detail.h"
 
-// The detail an instance shows: payload word 11 of instance h (the detail's
-// element number) looked up among the entries 1 to count of the work
-// model's named-container list. Found at entry i: index = i and pair =
-// {work model row, number}; otherwise index 0 and pair {0, 0}. Returns the
-// number read.
-std::int16_t EDT_detail_FindNumber(const ElementHandle& h, std::int16_t& index, std::int16_t pair[2]);
 
 // The reference drawing of the details command: the drawing details are
 // fetched from and sent to.
@@ -41,6 +36,13 @@ struct DetailState {
 };
 extern DetailState DETAILSTATE;
 void EDT_detail_ResetCurrent();
+// Through a packing of the work model (files/pack): the current detail's
+// element number before it (0 none), and after it the detail kept at the
+// list slot that now holds that element; when the slot is empty (the detail
+// is gone) the last detail of the list, as the details command takes it,
+// and none at all when the list is empty.
+std::uint16_t EDT_detail_CurrentNumber();
+void EDT_detail_KeepAfterPack(std::int16_t slot);
 
 // Detail mode of the details command: the current detail open as the
 // model's sub-container, its menu and rows. Returns when the operator

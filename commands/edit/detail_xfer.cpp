@@ -15,7 +15,7 @@
 #include "commands/edit/detail_edit.h"
 #include "commands/edit/detailio.h"
 #include "commands/edit/services.h"
-#include "commands/edit/temp.h"
+#include "files/temp.h"
 #include "commands/edit/view.h"
 #include "display/colour.h"
 #include "display/draw.h"

@@ -101,8 +101,6 @@ void EDT_view_SetFixedZoom(std::int16_t& event);
 // data for the current one; the current container stays current. Ends at a
 // function key (stored) or a command selection.
 void EDT_view_FitContainer(std::int16_t& event);
-// The model the reference drawing is loaded in.
-inline constexpr std::uint16_t kReferenceModel = 2000;
 // Row 7: a typed identifier (composed over the naming entry's) or, on no
 // data, one chosen from the catalogue is loaded as the highlighted
 // reference drawing; empty text, or no data while one is loaded, removes it.

@@ -27,19 +27,6 @@ constexpr const char* kLabelFile = "uid\\fkeys.lbl";
 char g_label[kLabelRecord + 1];
 std::FILE* g_labels = nullptr;
 
-std::int16_t errorCode(int e, bool removal) {
-    switch (e) {
-    case ENOENT:
-    case ENOTDIR: return removal ? 2 : 3;
-    case EACCES:
-    case EPERM:
-    case EROFS: return 5;
-    case EMFILE:
-    case ENFILE: return 4;
-    default: return static_cast<std::int16_t>(std::max(-32768, -e - 1000));
-    }
-}
-
 std::string cut(const char* path, std::int16_t length) {
     if (!path || length < 0) return "";
     return std::string(path, strnlen(path, static_cast<std::size_t>(length)));
@@ -48,27 +35,6 @@ std::string cut(const char* path, std::int16_t length) {
 std::int16_t saturate(unsigned long long v) { return static_cast<std::int16_t>(std::min<unsigned long long>(v, 32767)); }
 
 }  // namespace
-
-void INQ_file_Create(char* path, std::int16_t& length, std::int16_t& status) {
-    const std::string p = cut(path, length);
-    const int fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        status = errorCode(errno, false);
-        return;
-    }
-    if (fd > 32767) {  // the handle travels back in a 16-bit word
-        ::close(fd);
-        status = 4;
-        return;
-    }
-    status = 0;
-    length = static_cast<std::int16_t>(fd);
-}
-
-void INQ_list_RemoveFile(char* path, std::int16_t& length, std::int16_t& status) {
-    const std::string p = cut(path, length);
-    status = ::unlink(p.c_str()) == 0 ? 0 : errorCode(errno, true);
-}
 
 void INQ_file_DiskFree(std::int16_t& drive, std::int16_t& total, std::int16_t& freeClusters, std::int16_t& sectors,
                        std::int16_t& bytes) {

@@ -1,18 +1,16 @@
-// commands/inquire/file.h — small file services: creating and removing files
-// with the system's status codes, the free space of a drive, the file names
-// of the recording list mode, the function-key label file and marker files.
+// commands/inquire/file.h — small file services: the free space of a drive,
+// the file names of the recording list mode, the function-key label file and
+// marker files (creating and removing plain files is files/fs's).
 //
-// Status codes: 0 done, 2 not found (removal), 3 not found (creation), 4 too
-// many open files, 5 access denied, -(errno) - 1000 any other error, -10 no
-// usable drive or no free space, -1 a directory or marker-file failure.
+// Status codes: -10 no usable drive or no free space, -1 a directory or
+// marker-file failure.
 // Paths end at the 16-bit length given by reference.
 #pragma once
 
 #include <cstdint>
 
-// On success status 0 and the handle in length.
-void INQ_file_Create(char* path, std::int16_t& length, std::int16_t& status);
-void INQ_list_RemoveFile(char* path, std::int16_t& length, std::int16_t& status);
+#include "files/fs.h"
+
 // Drive n (1 = A) through the platform's drive directories; counts are
 // saturated at 32767 instead of being cut. total is -10 when the drive has
 // no directory, the query fails or nothing is free.

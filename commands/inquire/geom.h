@@ -6,14 +6,9 @@
 #include <cstdint>
 
 #include "common/types.h"
+#include "store/geom.h"
 
-// The parameters of an elliptic arc (type 15 subtype 1), 15 reals: centre
-// (0-1), first axis U (2-3, to the point whose tangent is perpendicular to
-// the radius), second axis V (4-5), eccentric angles of start and end
-// (6-7), polar angles of start and end from U (8-9, in [0, 2 pi)), the
-// direction of U (10, in [0, 2 pi)), start (11-12) and end (13-14) in
-// counter-clockwise order.
-inline constexpr int kConicArcReals = 15;
+// kConicArcReals (store/geom.h) gives the layout of the arc parameters.
 
 // The length of curve h (type 15) from (segment a, parameter a) to
 // (segment b, parameter b), running past the curve's end when b comes

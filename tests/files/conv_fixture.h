@@ -142,7 +142,7 @@ inline std::string Differences(const Drawing& want, const Drawing& got) {
 
 }  // namespace conv
 
-#include "commands/edit/pack.h"
+#include "files/pack.h"
 
 namespace conv {
 

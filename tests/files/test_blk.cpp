@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "commands/edit/pack.h"
+#include "files/pack.h"
 #include "files/blk.h"
 #include "store/model.h"
 #include "tests/files/fixture.h"

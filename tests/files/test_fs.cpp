@@ -4,12 +4,16 @@
 // that was killed, in a directory a group shares, on a full drive.
 #include "files/fs.h"
 
+#include <filesystem>
+#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "defaults/status.h"
 #include "platform/uifrm.h"
 #include "tests/files/fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -206,6 +210,29 @@ TEST_F(LockTest, ALockFileThatIsALinkIsNotFollowed) {
     char owner[8];
     std::memset(owner, ' ', 8);
     EXPECT_EQ(DWF_file_OpenStore(1, 2, owner, e), 0) << "stored once the link is gone";
+}
+
+TEST(PlainFiles, CreateAndRemoveStatusCodes) {
+    TempDir dir;
+    struct Case { std::string path; bool create; std::int16_t status; };
+    const std::string d = dir.path().string();
+    const Case cases[] = {
+        {d + "/missing/x.tmp", true, 3},
+        {d + "/a.tmp", true, 0},
+        {d + "/a.tmp", false, 0},
+        {d + "/a.tmp", false, 2},
+    };
+    for (const Case& c : cases) {
+        // The path ends at the length, whatever follows it in the buffer.
+        std::string buffer = c.path + "GARBAGE";
+        std::int16_t length = static_cast<std::int16_t>(c.path.size());
+        std::int16_t status = -99;
+        if (c.create) INQ_file_Create(buffer.data(), length, status);
+        else INQ_list_RemoveFile(buffer.data(), length, status);
+        EXPECT_EQ(status, c.status) << c.path;
+        if (c.create && status == 0) ::close(length);
+    }
+    EXPECT_FALSE(std::filesystem::exists(d + "/a.tmpGARBAGE"));
 }
 
 }  // namespace

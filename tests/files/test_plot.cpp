@@ -11,7 +11,7 @@
 #include "files/plot.h"
 #include "files/services.h"
 #include "platform/regist.h"
-#include "session/loop/menu.h"
+#include "loop/menu.h"
 #include "tests/files/fixture.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/edit/pack.h"
+#include "files/pack.h"
 #include "files/repair.h"
 #include "files/verconv.h"
 #include "files/verelem.h"

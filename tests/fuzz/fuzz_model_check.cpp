@@ -7,7 +7,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "commands/edit/pack.h"
+#include "files/pack.h"
 #include "defaults/record.h"
 #include "files/file.h"
 #include "files/head.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "session/loop/sess.h"
+#include "loop/sess.h"
 #include "tests/fuzz/support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

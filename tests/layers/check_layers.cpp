@@ -8,7 +8,10 @@
 // "file:line: ...". With FOLDER arguments only those folders' files are read.
 // Also reported: a source folder the layer file does not list, a listed folder
 // that does not exist, a folder named below another that is not listed, and a
-// circle in the layer file itself. Exit status 0 when nothing was reported, 1
+// circle in the layer file itself, and a layer file whose stack is out of its
+// order: a command folder (commands/...) below one of the services of the
+// drawing (raster, files, plot, plot/drivers, hostx), or a command folder the
+// main loop does not stand on. Exit status 0 when nothing was reported, 1
 // otherwise, 2 when the arguments or the layer file cannot be read.
 #include <algorithm>
 #include <cstdio>
@@ -136,6 +139,26 @@ int main(int argc, char** argv) {
         for (const auto& d : layers.below.at(folder))
             if (closure(layers, d).count(folder) != 0) {
                 std::printf("layers: %s and %s stand on each other\n", folder.c_str(), d.c_str());
+                ++problems;
+            }
+    }
+
+    // The stack's order: the commands above every service of the drawing, the main
+    // loop above every command.
+    for (const std::string service : {"raster", "files", "plot", "plot/drivers", "hostx"}) {
+        if (layers.below.count(service) == 0) continue;
+        for (const auto& f : closure(layers, service))
+            if (f.starts_with("commands/")) {
+                std::printf("layers: %s stands below the service %s; the commands stand on the services\n",
+                            f.c_str(), service.c_str());
+                ++problems;
+            }
+    }
+    if (layers.below.count("loop") != 0) {
+        const auto top = closure(layers, "loop");
+        for (const auto& folder : layers.order)
+            if (folder.starts_with("commands/") && top.count(folder) == 0) {
+                std::printf("layers: the main loop does not stand on %s\n", folder.c_str());
                 ++problems;
             }
     }

@@ -2,8 +2,8 @@
 
 #include "defaults/status.h"
 #include "platform/uidlg.h"
-#include "session/loop/act.h"
-#include "session/loop/menu.h"
+#include "loop/act.h"
+#include "loop/menu.h"
 #include "session/start.h"
 #include "tests/support/scoped_env.h"
 #include "toolkit/menu.h"

@@ -15,7 +15,7 @@
 #include <iterator>
 #include <vector>
 
-#include "session/loop/cmd.h"
+#include "loop/cmd.h"
 #include "session/services.h"
 #include "session/sess.h"
 #include "store/rec.h"

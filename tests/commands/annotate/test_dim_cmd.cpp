@@ -14,7 +14,7 @@
 #include "platform/headless.h"
 #include "session/cmd.h"
 #include "session/input.h"
-#include "session/loop/cmd.h"
+#include "loop/cmd.h"
 #include "session/msg.h"
 #include "store/adim.h"
 #include "store/ann.h"

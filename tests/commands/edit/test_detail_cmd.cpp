@@ -13,7 +13,7 @@
 #include "commands/edit/services.h"
 #include "store/drawing.h"
 #include "store/model.h"
-#include "commands/edit/pack.h"
+#include "files/pack.h"
 #include "common/le.h"
 #include "defaults/record.h"
 #include "display/dlist.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "commands/edit/detail_edit.h"
-#include "commands/edit/pack.h"
+#include "files/pack.h"
 #include "common/le.h"
 #include "session/input.h"
 #include "session/start.h"

@@ -13,29 +13,6 @@
 
 namespace {
 
-TEST(InquiryFile, CreateAndRemoveStatusCodes) {
-    TempDir dir;
-    struct Case { std::string path; bool create; std::int16_t status; };
-    const std::string d = dir.path().string();
-    const Case cases[] = {
-        {d + "/missing/x.tmp", true, 3},
-        {d + "/a.tmp", true, 0},
-        {d + "/a.tmp", false, 0},
-        {d + "/a.tmp", false, 2},
-    };
-    for (const Case& c : cases) {
-        // The path ends at the length, whatever follows it in the buffer.
-        std::string buffer = c.path + "GARBAGE";
-        std::int16_t length = static_cast<std::int16_t>(c.path.size());
-        std::int16_t status = -99;
-        if (c.create) INQ_file_Create(buffer.data(), length, status);
-        else INQ_list_RemoveFile(buffer.data(), length, status);
-        EXPECT_EQ(status, c.status) << c.path;
-        if (c.create && status == 0) ::close(length);
-    }
-    EXPECT_FALSE(std::filesystem::exists(d + "/a.tmpGARBAGE"));
-}
-
 TEST(InquiryFile, DiskFreeIsSaturatedNotCut) {
     TempDir dir;
     ScopedEnv env;

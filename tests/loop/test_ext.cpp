@@ -5,9 +5,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/session/loop/test_shell_fixture.h"
+#include "tests/loop/test_shell_fixture.h"
 
-#include "session/loop/ext.h"
+#include "loop/ext.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 

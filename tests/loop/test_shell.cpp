@@ -1,7 +1,7 @@
 // Tests of the main window's message hook, driven through the headless layer
 // the way the session meets it: messages queued and delivered while a command
 // waits for input.
-#include "tests/session/loop/test_shell_fixture.h"
+#include "tests/loop/test_shell_fixture.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,7 +11,7 @@
 #include "platform/uidlg.h"
 #include "session/dlg.h"
 #include "session/info.h"
-#include "session/loop/act.h"
+#include "loop/act.h"
 #include "store/elem.h"
 #include "store/file.h"
 #include "tests/store/fixture.h"

@@ -1,4 +1,4 @@
-// session/loop/act.h — the action dispatcher: the fixed shell actions that menu
+// loop/act.h — the action dispatcher: the fixed shell actions that menu
 // entries, button panels and the fixed command ids of the main window run by
 // code (layout, key bar, views, typed text, forms and panels, help, print and
 // paste dialogs, closing the main window).

@@ -1,6 +1,6 @@
-// session/loop/ext.cpp — function libraries loaded by name and the running of
+// loop/ext.cpp — function libraries loaded by name and the running of
 // their commands.
-#include "session/loop/ext.h"
+#include "loop/ext.h"
 
 #include <dlfcn.h>
 

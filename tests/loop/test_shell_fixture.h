@@ -1,4 +1,4 @@
-// tests/session/loop/test_shell_fixture.h — a fresh headless layer and empty
+// tests/loop/test_shell_fixture.h — a fresh headless layer and empty
 // session state for the tests of the message hook, the menu bar and the
 // command layer; the shipped messages; a menu definition file written into a
 // temporary interface directory.
@@ -24,10 +24,10 @@
 #include "platform/uifrm.h"
 #include "session/input.h"
 #include "session/jrnl.h"
-#include "session/loop/cmd.h"
-#include "session/loop/menu.h"
-#include "session/loop/sess.h"
-#include "session/loop/shell.h"
+#include "loop/cmd.h"
+#include "loop/menu.h"
+#include "loop/sess.h"
+#include "loop/shell.h"
 #include "session/macro.h"
 #include "session/msg.h"
 #include "session/start.h"

@@ -1,5 +1,5 @@
-// commands/edit/temp.cpp — the commands' scratch elements: recording and clearing them.
-#include "commands/edit/temp.h"
+// files/temp.cpp — the commands' scratch elements: recording and clearing them.
+#include "files/temp.h"
 
 #include "store/elem.h"
 

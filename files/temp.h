@@ -1,4 +1,4 @@
-// commands/edit/temp.h — the scratch elements of the commands: elements that
+// files/temp.h — the scratch elements of the commands: elements that
 // exist only while a command works, removed before a drawing is stored.
 #pragma once
 

@@ -1,5 +1,5 @@
-// session/loop/shell.cpp — the message hook of the main window's shell.
-#include "session/loop/shell.h"
+// loop/shell.cpp — the message hook of the main window's shell.
+#include "loop/shell.h"
 
 #include <array>
 #include <cstdio>
@@ -22,9 +22,9 @@
 #include "store/model.h"
 #include "session/cmd.h"
 #include "session/input.h"
-#include "session/loop/act.h"
-#include "session/loop/menu.h"
-#include "session/loop/sess.h"
+#include "loop/act.h"
+#include "loop/menu.h"
+#include "loop/sess.h"
 #include "session/start.h"
 #include "session/viewkeys.h"
 #include "toolkit/obj.h"

@@ -33,7 +33,7 @@
 #include "session/cmd.h"
 #include "session/input.h"
 #include "session/jrnl.h"
-#include "session/loop/sess.h"
+#include "loop/sess.h"
 #include "session/msg.h"
 #include "session/sess.h"
 #include "session/shell.h"

@@ -1,5 +1,5 @@
-// session/loop/act.cpp — the action dispatcher of the fixed shell actions.
-#include "session/loop/act.h"
+// loop/act.cpp — the action dispatcher of the fixed shell actions.
+#include "loop/act.h"
 
 #include "commands/inquire/panel.h"
 #include "platform/gwl.h"
@@ -9,7 +9,7 @@
 #include "session/form.h"
 #include "session/help.h"
 #include "session/info.h"
-#include "session/loop/cmd.h"
+#include "loop/cmd.h"
 #include "session/shell.h"
 #include "session/spnl.h"
 #include "session/text.h"

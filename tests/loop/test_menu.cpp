@@ -1,7 +1,7 @@
 // Tests of the menu bar built from the menu definition file, the enabled
 // states by action code, and the entries of each type: internal command,
 // library command, command recording and external program.
-#include "tests/session/loop/test_shell_fixture.h"
+#include "tests/loop/test_shell_fixture.h"
 
 #include <cctype>
 #include <fstream>
@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "session/loop/act.h"
+#include "loop/act.h"
 #include "store/rec.h"
 #include "toolkit/services.h"
 #include "tests/support/scoped_env.h"

@@ -1,6 +1,6 @@
-// session/loop/menu.cpp — the main window's menu bar: its table, its pop-ups,
+// loop/menu.cpp — the main window's menu bar: its table, its pop-ups,
 // the state of its entries and running them.
-#include "session/loop/menu.h"
+#include "loop/menu.h"
 
 #include <fcntl.h>
 #include <sys/syscall.h>
@@ -18,9 +18,9 @@
 #include "platform/gwl.h"
 #include "platform/path.h"
 #include "session/cmd.h"
-#include "session/loop/act.h"
-#include "session/loop/cmd.h"
-#include "session/loop/shell.h"
+#include "loop/act.h"
+#include "loop/cmd.h"
+#include "loop/shell.h"
 #include "session/macro.h"
 #include "session/msg.h"
 #include "session/shell.h"

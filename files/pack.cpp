@@ -1,13 +1,13 @@
-// commands/edit/pack.cpp — the model check, the compaction and the
+// files/pack.cpp — the model check, the compaction and the
 // renumbering of a model.
-#include "commands/edit/pack.h"
+#include "files/pack.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "commands/edit/detail.h"
 #include "common/le.h"
+#include "files/services.h"
 #include "session/boot.h"
 #include "store/cont.h"
 #include "store/elem.h"
@@ -378,29 +378,6 @@ std::int16_t SlotOf(std::uint16_t number) {
     return 0;
 }
 
-// The details command's current detail after the list was packed and the
-// model renumbered: the detail it named before, now at slot; when it is gone
-// (or none was current) the last detail of the list, as the details command
-// takes it; nothing at all leaves none current.
-void KeepCurrentDetail(std::int16_t slot) {
-    DetailState& s = DETAILSTATE;
-    if (const ElementHandle h = ListedAt(slot); h.number != 0) {
-        s.number = slot;
-        s.container = h;
-        return;
-    }
-    std::int16_t last = -1;
-    ElementHandle h{};
-    Status err = 0;
-    MS_elem_GetListedContainer(last, h, err);
-    if (err != 0 || last < 1 || h.number == 0) {
-        last = 0;
-        h = ElementHandle{};
-    }
-    s.number = last;
-    s.container = h;
-}
-
 }  // namespace
 
 void EDT_pack_CompactModel(int mode) {
@@ -409,7 +386,7 @@ void EDT_pack_CompactModel(int mode) {
     // change when the list is packed and the model renumbered. The detail is
     // known by the element its slot holds now (the index rules, as in the
     // details command), and found again after the packing.
-    const std::uint16_t currentDetail = ListedAt(DETAILSTATE.number).number;
+    const std::uint16_t currentDetail = DWF_services().currentDetail();
     // Listed containers no composite uses any more go first; a model whose
     // container table was never read has none to empty.
     {
@@ -484,7 +461,7 @@ void EDT_pack_CompactModel(int mode) {
     // found before the renumbering, its handle read again after it.
     const std::int16_t detailSlot = SlotOf(currentDetail);
     if (mode == 1) EDT_pack_RenumberElements();
-    KeepCurrentDetail(detailSlot);
+    DWF_services().keepDetail(detailSlot);
 }
 
 // --- Renumbering ------------------------------------------------------------------

@@ -1,6 +1,6 @@
-// session/loop/cmd.cpp — the command table of the session and the command step
+// loop/cmd.cpp — the command table of the session and the command step
 // of the main loop.
-#include "session/loop/cmd.h"
+#include "loop/cmd.h"
 
 #include <iterator>
 
@@ -25,9 +25,9 @@
 #include "session/help.h"
 #include "session/input.h"
 #include "session/jrnl.h"
-#include "session/loop/act.h"
-#include "session/loop/ext.h"
-#include "session/loop/menu.h"
+#include "loop/act.h"
+#include "loop/ext.h"
+#include "loop/menu.h"
 #include "session/msg.h"
 #include "session/shell.h"
 #include "session/start.h"

@@ -1,6 +1,6 @@
-// session/loop/sess.cpp — the session: its start (graphics, interface, work model, the
+// loop/sess.cpp — the session: its start (graphics, interface, work model, the
 // start-up drawing or the recovery of one that did not end), its state file and main loop.
-#include "session/loop/sess.h"
+#include "loop/sess.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,9 +26,9 @@
 #include "session/cfg.h"
 #include "session/input.h"
 #include "session/jrnl.h"
-#include "session/loop/cmd.h"
-#include "session/loop/ext.h"
-#include "session/loop/menu.h"
+#include "loop/cmd.h"
+#include "loop/ext.h"
+#include "loop/menu.h"
 #include "session/msg.h"
 #include "session/sess.h"
 #include "session/shell.h"

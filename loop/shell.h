@@ -1,4 +1,4 @@
-// session/loop/shell.h — the shell of the main window: the message hook that
+// loop/shell.h — the shell of the main window: the message hook that
 // the graphics and window layer calls for every message of the main window
 // (creation, size, close, end of the desktop session, menu commands, system
 // commands, menu pop-up, dropped files). The shell's state (SHELL), the

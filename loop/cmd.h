@@ -1,4 +1,4 @@
-// session/loop/cmd.h — the command table of the session and the command step
+// loop/cmd.h — the command table of the session and the command step
 // of the main loop: the table names the entry routine of every command
 // (commands/, files/) and of the shell actions; running and selecting a
 // command by code or function number, the running of a pending library

@@ -1,4 +1,4 @@
-// session/loop/ext.h — function libraries loaded by name: a library command
+// loop/ext.h — function libraries loaded by name: a library command
 // "NAME ARG1 ARG2 ..." runs the entry point of the library NAME, loaded at
 // its first use from the installation's library directory
 // (MS_sys_LibraryPath: "<program directory>/../lib/kvdraft/NAME.so"; names

@@ -1,4 +1,4 @@
-// session/loop/sess.h — the main loop, the session start and end, and the
+// loop/sess.h — the main loop, the session start and end, and the
 // session state file. The run flags (SES_sess_Replaying, SES_sess_Silent) are
 // session/sess.h.
 //

@@ -1,4 +1,4 @@
-// commands/edit/pack.h — the check and compaction of the work model run
+// files/pack.h — the check and compaction of the work model run
 // before a drawing is stored and by the clean-up command.
 #pragma once
 

@@ -1,4 +1,4 @@
-// session/loop/menu.h — the main window's menu bar: the MenuTable of the menu
+// loop/menu.h — the main window's menu bar: the MenuTable of the menu
 // definition file (read once), the bar and its pop-ups built from it, the
 // enabled state of entries by action code, and running an entry: an internal
 // command, a command of a function library, a command recording played back,

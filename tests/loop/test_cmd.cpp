@@ -1,6 +1,6 @@
 // Tests of the command table, the command step of the main loop, command
 // selection through the message hook, and the mode toggle.
-#include "tests/session/loop/test_shell_fixture.h"
+#include "tests/loop/test_shell_fixture.h"
 
 #include <cctype>
 #include <set>
@@ -9,8 +9,8 @@
 #include "commands/edit/dispctl.h"
 #include "session/form.h"
 #include "session/formcust.h"
-#include "session/loop/act.h"
-#include "session/loop/ext.h"
+#include "loop/act.h"
+#include "loop/ext.h"
 #include "tests/support/panel_press.h"
 #include "toolkit/desc.h"
 #include "toolkit/menu.h"
