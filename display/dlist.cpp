@@ -33,7 +33,6 @@ bool outside(int n) { return n < 1 || n > DISPLIST.capacity || n > kDisplayListR
 bool freeRow(int n) { return get(n, dlrow::number) == -1; }
 
 constexpr ElementHandle kNone{};
-constexpr char kFirstContainer[2] = {'M', 'A'};
 
 // The main model is the work model for writes into the stored list.
 struct MainAsWork {

@@ -33,7 +33,7 @@ constexpr double kMinRadius = 1e-6;    // arcs
 constexpr double kAngleLimit = 1e4;    // radians
 constexpr double kNoSweep = 1e-9;
 constexpr double kFullTurn = 1e-5;     // a1 = a0 + 2 pi within this is a full circle
-constexpr double kViewL1 = 0.5, kViewL2 = 0.3;  // view strokes, drawing units at window scale 1
+constexpr double kViewL1 = 0.5;  // view strokes, drawing units at window scale 1
 constexpr double kViewStart = 0.1;     // a pick on the first tenth of a stroke misses
 constexpr double kMarkerRing = 0.05;   // drawing units
 // The reference tag of a composite, in pixels: the outer triangle's half

@@ -53,7 +53,7 @@ constexpr const char* kSliderNames[3] = {"Red", "Green", "Blue"};
 constexpr const char* kRoleNames[3] = {"Drw", "Hil", "Bkg"};
 // Interface colours of the three sliders' bars; the marked pen of the panel.
 constexpr int kSliderColours[3] = {13, 14, 15};
-constexpr int kFramePen = 1, kMarkPen = 4, kTextPen = 0;
+constexpr int kMarkPen = 4, kTextPen = 0;
 // Range numbers of the sliders: 10 visible of 110, so the value runs 0..100.
 constexpr std::int32_t kSliderVisible = 10, kSliderTotal = 110;
 // Messages of the colour command: its panel prompt and its other prompt.

@@ -32,8 +32,6 @@ void MS_ann_ResetMembers() { DIMMEMBERS = DimensionMemberTable{}; }
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 bool annotation(const pl::Info& e) { return MS_memb_IsListType(e.type) && e.type != etype::numberedItem; }
 
 }  // namespace

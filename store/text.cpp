@@ -353,7 +353,7 @@ std::string EntryName(const RecorderEntry& e) { return std::string(e.name, strnl
 
 class ValueParser {
 public:
-    ValueParser(const char* text, int n, std::int16_t limit) : t_(text), n_(n), limit_(limit) {}
+    ValueParser(const char* text, int, std::int16_t limit) : t_(text), limit_(limit) {}
     std::int16_t status = 0;
     int endMark = -1;
 
@@ -432,7 +432,6 @@ public:
 
 private:
     const char* t_;
-    int n_;
     std::int16_t limit_;
     int count_ = 0;
 
