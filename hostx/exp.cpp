@@ -14,7 +14,7 @@
 #include "files/verconv.h"
 #include "hostx/bin.h"
 #include "hostx/code.h"
-#include "hostx/elem.h"
+#include "hostx/exp_elem.h"
 #include "hostx/file.h"
 #include "hostx/fixed.h"
 #include "hostx/job.h"

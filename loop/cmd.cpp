@@ -14,7 +14,7 @@
 #include "commands/construct/views.h"
 #include "commands/edit/clean.h"
 #include "commands/edit/cmd.h"
-#include "commands/edit/dispctl.h"
+#include "commands/edit/view_ctl.h"
 #include "commands/edit/note.h"
 #include "commands/inquire/fn16.h"
 #include "commands/inquire/fn23.h"

@@ -14,7 +14,7 @@
 #include "files/head.h"
 #include "hostx/bin.h"
 #include "hostx/code.h"
-#include "hostx/elem.h"
+#include "hostx/exp_elem.h"
 #include "hostx/exp.h"
 #include "hostx/file.h"
 #include "hostx/job.h"

@@ -1,7 +1,7 @@
-// The display control (commands/edit/dispctl.h): the mode menu and its
+// The display control (commands/edit/view_ctl.h): the mode menu and its
 // workers, the window and element zooms with their way back, the stored
 // views of a model.
-#include "commands/edit/dispctl.h"
+#include "commands/edit/view_ctl.h"
 
 #include <algorithm>
 #include <cctype>

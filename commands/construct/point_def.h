@@ -1,4 +1,4 @@
-// commands/construct/defpt.h — command 1, option 3: point elements at the
+// commands/construct/point_def.h — command 1, option 3: point elements at the
 // characteristic points of elements (CON_point_AtDefiningPoints, declared
 // in point.h) and the two stores it shares.
 #pragma once

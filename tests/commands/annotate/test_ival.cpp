@@ -2,7 +2,7 @@
 // damaged entries read as placeholders, the refusals, text and composite
 // columns shown in their notes, a note that cannot take a placeholder,
 // releasing a column note, yes/no groups and tag texts.
-#include "commands/annotate/itemval.h"
+#include "commands/annotate/ival.h"
 
 #include <gtest/gtest.h>
 

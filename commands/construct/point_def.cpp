@@ -1,7 +1,7 @@
 // Command 1, option 3: point elements at the characteristic points of a
 // picked element or of every selected element (ends, centres, vertices,
 // origins), and copies of the points that a group or detail shows.
-#include "commands/construct/defpt.h"
+#include "commands/construct/point_def.h"
 
 #include <algorithm>
 #include <cmath>

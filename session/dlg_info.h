@@ -1,4 +1,4 @@
-// session/info.h — the information dialog (action 160): four pages the
+// session/dlg_info.h — the information dialog (action 160): four pages the
 // operator switches with buttons, each painted into one drawing control —
 // a picture alone; a picture with the version line and the lines of a text
 // file; a picture with the system's version and memory figures; a picture

@@ -2,7 +2,7 @@
 // elements, on queued events: the stored points by element type, the
 // selection handled in one step, instances copying their detail's points,
 // and the accept step.
-#include "commands/construct/defpt.h"
+#include "commands/construct/point_def.h"
 
 #include <algorithm>
 #include <cmath>

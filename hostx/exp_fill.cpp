@@ -1,4 +1,4 @@
-// hostx/elem_fill.cpp — area fills (type 2110): one kind-10 record of code
+// hostx/exp_fill.cpp — area fills (type 2110): one kind-10 record of code
 // 205 with the bounding box of the fill, its pattern part, its boundaries as
 // point lists (arcs as chords) and, for hatched fills, the hatch lines the
 // host draws.
@@ -11,7 +11,7 @@
 #include <numbers>
 
 #include "defaults/record.h"
-#include "hostx/elem.h"
+#include "hostx/exp_elem.h"
 #include "hostx/fill.h"
 #include "hostx/job.h"
 #include "hostx/msg.h"

@@ -1,4 +1,4 @@
-// hostx/elem_dim.cpp — dimensions with part records: a head (kind 8 class
+// hostx/exp_dim.cpp — dimensions with part records: a head (kind 8 class
 // 5) naming the host's form and kind with the measured value, one part
 // record per member (the dimension line with the value text, extension and
 // terminator lines) and an end record. A dimension is written whole or not
@@ -12,7 +12,7 @@
 #include <numbers>
 
 #include "hostx/code.h"
-#include "hostx/elem.h"
+#include "hostx/exp_elem.h"
 #include "hostx/job.h"
 #include "hostx/msg.h"
 #include "hostx/rec.h"

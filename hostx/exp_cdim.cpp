@@ -1,4 +1,4 @@
-// hostx/elem_cdim.cpp — compact dimensions: one kind-13 record of a
+// hostx/exp_cdim.cpp — compact dimensions: one kind-13 record of a
 // dimension class, the points and values the host rebuilds the dimension
 // from, and the value text with its flag and count bytes. A linear or
 // aligned dimension's line takes its range from the value record in the
@@ -10,7 +10,7 @@
 #include <numbers>
 
 #include "hostx/code.h"
-#include "hostx/elem.h"
+#include "hostx/exp_elem.h"
 #include "hostx/fixed.h"
 #include "hostx/job.h"
 #include "hostx/msg.h"

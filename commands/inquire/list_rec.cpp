@@ -1,6 +1,6 @@
-// commands/inquire/rec.cpp — the list mode's recordings: names, descriptions, markers, and
+// commands/inquire/list_rec.cpp — the list mode's recordings: names, descriptions, markers, and
 // writing and reading recording files.
-#include "commands/inquire/rec.h"
+#include "commands/inquire/list_rec.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,5 +1,5 @@
-// session/info.cpp — the information dialog and its four pages.
-#include "session/info.h"
+// session/dlg_info.cpp — the information dialog and its four pages.
+#include "session/dlg_info.h"
 
 #include <algorithm>
 #include <cstdio>

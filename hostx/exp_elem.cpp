@@ -1,8 +1,8 @@
-// hostx/elem.cpp — the host element records: the dispatch from element types to
+// hostx/exp_elem.cpp — the host element records: the dispatch from element types to
 // their writers, the writers of points, lines, arcs, curves through points,
 // splines, views, instances, composites and numbered items, and their style
 // and property records.
-#include "hostx/elem.h"
+#include "hostx/exp_elem.h"
 
 #include <algorithm>
 #include <bit>

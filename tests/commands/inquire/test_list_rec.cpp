@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "commands/inquire/rec.h"
+#include "commands/inquire/list_rec.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// hostx/elem_label.cpp — labels (type 3018): leaders, circles and boxes as
+// hostx/exp_label.cpp — labels (type 3018): leaders, circles and boxes as
 // text records (kind 14),
 // spans as kind-8 records or labelled lines (kind 2), the labels of part
 // references as a reference with its text; labels the host cannot take
@@ -11,7 +11,7 @@
 #include "defaults/record.h"
 #include "hostx/code.h"
 #include "hostx/ctl.h"
-#include "hostx/elem.h"
+#include "hostx/exp_elem.h"
 #include "hostx/job.h"
 #include "hostx/rec.h"
 #include "store/cont.h"

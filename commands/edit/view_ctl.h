@@ -1,4 +1,4 @@
-// commands/edit/dispctl.h — the display control that runs inside any command
+// commands/edit/view_ctl.h — the display control that runs inside any command
 // (the mode toggle): centring, scaling, window and element zooms with a way
 // back, rotation, up to seven stored views per model, fitting the selection.
 // Its messages are common ones (numbers above 100); menus 201 (the modes)

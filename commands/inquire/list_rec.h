@@ -1,4 +1,4 @@
-// commands/inquire/rec.h — the recordings of the list mode: recording
+// commands/inquire/list_rec.h — the recordings of the list mode: recording
 // names, the typed "name/description" text, marker definitions typed while
 // recording, and the recording files (a header line with the description
 // and a date stamp, an index of record type 8888 with the markers, then the

@@ -1,9 +1,9 @@
-// hostx/elem.h — host element records: the dispatch from element types to
+// hostx/exp_elem.h — host element records: the dispatch from element types to
 // their writers and the writers themselves: points, lines, arcs, curves
 // through points, splines, views, instances, composites and numbered items
-// (elem.cpp), curves (elem_curve.cpp), notes (elem_note.cpp), dimensions
-// with part records (elem_dim.cpp), compact dimensions (elem_cdim.cpp),
-// labels (elem_label.cpp) and area fills (elem_fill.cpp), and the style and
+// (exp_elem.cpp), curves (exp_curve.cpp), notes (exp_note.cpp), dimensions
+// with part records (exp_dim.cpp), compact dimensions (exp_cdim.cpp),
+// labels (exp_label.cpp) and area fills (exp_fill.cpp), and the style and
 // property records behind an element.
 #pragma once
 

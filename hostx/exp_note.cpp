@@ -10,7 +10,7 @@
 
 #include "hostx/code.h"
 #include "hostx/ctl.h"
-#include "hostx/elem.h"
+#include "hostx/exp_elem.h"
 #include "hostx/job.h"
 #include "hostx/rec.h"
 #include "store/attr.h"

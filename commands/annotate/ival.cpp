@@ -1,6 +1,6 @@
-// commands/annotate/itemval.cpp — item values: the stored entries, the
+// commands/annotate/ival.cpp — item values: the stored entries, the
 // column notes that show them, yes/no groups and tag texts.
-#include "commands/annotate/itemval.h"
+#include "commands/annotate/ival.h"
 
 #include <algorithm>
 #include <cctype>

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "hostx/elem.h"
+#include "hostx/exp_elem.h"
 #include "hostx/job.h"
 #include "hostx/rec.h"
 #include "hostx/services.h"

@@ -1,4 +1,4 @@
-// commands/annotate/itemval.h — the values of an item number's parts: one
+// commands/annotate/ival.h — the values of an item number's parts: one
 // ItemValueEntry per member position under key 5006 of the item number's
 // secondary record (reference numbers, tag texts and the six column kinds),
 // the column notes that show them after their own label, yes/no groups and

@@ -10,7 +10,7 @@
 #include <limits>
 #include <vector>
 
-#include "commands/edit/dispctl.h"
+#include "commands/edit/view_ctl.h"
 #include "commands/edit/services.h"
 #include "display/dlist.h"
 #include "common/le.h"
@@ -36,21 +36,23 @@ protected:
     void SetUp() override {
         CurveTest::SetUp();
         EDT_view_ResetDisplayControl();
+        const ObjectAttribute list[4] = {UIT_obj_AttrFloats(objattr::centre, 0, 0, 0),
+                                         UIT_obj_AttrFloats(objattr::field, 20, 10),
+                                         UIT_obj_AttrFloats(objattr::zoom, 1),
+                                         UIT_obj_AttrFloats(objattr::rotation, 0)};
+        // A current button an earlier test of the same process left behind may
+        // name an object that is gone: the menu is then made afresh.
         std::int32_t id = 0;
-        if (UIT_smenu_GetCurrentButton(id) != 0 || id <= 0) {
+        if (UIT_smenu_GetCurrentButton(id) != 0 || id <= 0 || UIT_obj_SetAttributes(id, 4, list) != 0) {
             UIT_obj_Reset();
             UIT_smenu_Reset();
             ASSERT_EQ(UIT_obj_InitRoot(-1, -1, 1, 1), 0);
             ASSERT_EQ(UIT_smenu_Create(0), 0);
             ASSERT_EQ(UIT_smenu_SelectItem(0), 0);
             ASSERT_EQ(UIT_smenu_GetCurrentButton(id), 0);
+            ASSERT_GT(id, 0);
+            ASSERT_EQ(UIT_obj_SetAttributes(id, 4, list), 0);
         }
-        ASSERT_GT(id, 0);
-        const ObjectAttribute list[4] = {UIT_obj_AttrFloats(objattr::centre, 0, 0, 0),
-                                         UIT_obj_AttrFloats(objattr::field, 20, 10),
-                                         UIT_obj_AttrFloats(objattr::zoom, 1),
-                                         UIT_obj_AttrFloats(objattr::rotation, 0)};
-        ASSERT_EQ(UIT_obj_SetAttributes(id, 4, list), 0);
     }
     static void ExpectView(double cx, double cy, double scale) {
         WindowView w;

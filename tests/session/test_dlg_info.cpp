@@ -1,4 +1,4 @@
-#include "session/info.h"
+#include "session/dlg_info.h"
 
 #include "platform/uidlg.h"
 #include "platform/uifrm.h"
