@@ -31,7 +31,7 @@
 #include "store/memb.h"
 #include "store/ref.h"
 #include "store/root.h"
-#include "store/sec.h"
+#include "store/elem_sec.h"
 #include "store/size.h"
 #include "store/view.h"
 #include "store/dir.h"

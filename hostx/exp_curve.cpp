@@ -14,7 +14,7 @@
 #include "store/elem.h"
 #include "store/geom.h"
 #include "store/ref.h"
-#include "store/sec.h"
+#include "store/elem_sec.h"
 #include "store/tol.h"
 
 namespace {

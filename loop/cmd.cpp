@@ -11,7 +11,7 @@
 #include "commands/annotate/prop.h"
 #include "commands/construct/cmd.h"
 #include "commands/construct/viewel.h"
-#include "commands/construct/views.h"
+#include "commands/construct/view.h"
 #include "commands/edit/clean.h"
 #include "commands/edit/cmd.h"
 #include "commands/edit/view_ctl.h"

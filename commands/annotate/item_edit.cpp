@@ -23,7 +23,7 @@
 #include "store/msg.h"
 #include "store/note.h"
 #include "store/ref.h"
-#include "store/sec.h"
+#include "store/elem_sec.h"
 #include "store/sel.h"
 #include "toolkit/text.h"
 

@@ -15,7 +15,7 @@
 #include "store/memb.h"
 #include "store/note.h"
 #include "store/ref.h"
-#include "store/sec.h"
+#include "store/elem_sec.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "display/ext.h"
 #include "display/seg.h"
 #include "display/view.h"
-#include "display/vscale.h"
+#include "display/view_scale.h"
 #include "session/cmd.h"
 #include "session/input.h"
 #include "session/msg.h"

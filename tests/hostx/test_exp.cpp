@@ -24,7 +24,7 @@
 #include "store/cont.h"
 #include "store/prop.h"
 #include "store/ref.h"
-#include "store/sec.h"
+#include "store/elem_sec.h"
 #include "store/view.h"
 #include "store/grid.h"
 #include "store/size.h"
