@@ -23,7 +23,7 @@
 #include "files/dir.h"
 #include "files/file.h"
 #include "files/head.h"
-#include "files/repair.h"
+#include "files/chk_repair.h"
 #include "files/verswap.h"
 #include "platform/path.h"
 #include "store/elem.h"

@@ -19,8 +19,8 @@
 
 #include "bench/model.h"
 #include "commands/construct/projref.h"
-#include "commands/construct/viewext.h"
-#include "commands/construct/viewpos.h"
+#include "commands/construct/geom_viewext.h"
+#include "commands/construct/view_pos.h"
 #include "commands/edit/curve.h"
 #include "store/cgeom.h"
 #include "store/cont.h"

@@ -9,7 +9,7 @@
 #include "display/kind.h"
 #include "display/prim.h"
 #include "display/seg.h"
-#include "display/style.h"
+#include "display/draw_style.h"
 #include "display/win.h"
 #include "platform/gwl.h"
 #include "store/model.h"

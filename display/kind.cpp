@@ -15,7 +15,7 @@
 #include "display/prim.h"
 #include "display/seg.h"
 #include "display/services.h"
-#include "display/style.h"
+#include "display/draw_style.h"
 #include "display/win.h"
 #include "platform/gwl.h"
 #include "store/attr.h"

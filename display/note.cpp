@@ -15,7 +15,7 @@
 #include "display/prim.h"
 #include "display/seg.h"
 #include "display/services.h"
-#include "display/style.h"
+#include "display/draw_style.h"
 #include "display/text.h"
 #include "display/textc.h"
 #include "display/win.h"

@@ -7,7 +7,7 @@
 #include "defaults/record.h"
 #include "display/note.h"
 #include "display/services.h"
-#include "display/style.h"
+#include "display/draw_style.h"
 #include "display/win.h"
 #include "platform/gwl.h"
 #include "store/model.h"

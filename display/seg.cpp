@@ -19,7 +19,7 @@
 #include "display/note.h"
 #include "display/prim.h"
 #include "display/services.h"
-#include "display/style.h"
+#include "display/draw_style.h"
 #include "display/win.h"
 #include "platform/gwl.h"
 #include "store/attr.h"

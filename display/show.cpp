@@ -9,7 +9,7 @@
 #include "display/draw.h"
 #include "display/seg.h"
 #include "display/services.h"
-#include "display/style.h"
+#include "display/draw_style.h"
 #include "display/view.h"
 #include "platform/gwl.h"
 #include "store/attr.h"

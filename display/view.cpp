@@ -13,7 +13,7 @@
 #include "display/draw.h"
 #include "display/seg.h"
 #include "display/services.h"
-#include "display/vscale.h"
+#include "display/view_scale.h"
 #include "platform/gwl.h"
 #include "store/attr.h"
 #include "store/cont.h"

@@ -13,7 +13,7 @@
 #include "display/colour.h"
 #include "display/draw.h"
 #include "display/note.h"
-#include "display/style.h"
+#include "display/draw_style.h"
 #include "display/text.h"
 #include "platform/gwl.h"
 #include "store/model.h"

@@ -1,6 +1,6 @@
 // files/file.h — drawing files: checking, opening, starting, storing and
 // reading drawings (files/open.cpp), loading and saving them by path
-// (files/bypath.cpp), the maintenance of stored drawings (files/maint.cpp),
+// (files/file_bypath.cpp), the maintenance of stored drawings (files/maint.cpp),
 // and binary work files by handle (files/file.cpp).
 //
 // A drawing file: the 8-byte version block ("ver " and two 16-bit revision
@@ -85,7 +85,7 @@ void DWF_file_ReadBlocks(int fd, std::int16_t& status);
 // The header's 6-byte content field: cleared, then byte 0 = 0x80, 0x40 a
 // large model (limit above 14336 or heap top above 16380), 0x20 the O mark,
 // 0x10 an area fill, 0x08 special sizes, 0x04 a raster image. Returns 1 when
-// a raster image was found (files/content.cpp).
+// a raster image was found (files/file_content.cpp).
 std::int16_t DWF_file_StatusByte(std::uint8_t field[6]);
 std::int16_t DWF_file_HasAreaFill();
 std::int16_t DWF_file_HasSpecialSizes();

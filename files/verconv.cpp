@@ -12,7 +12,7 @@
 #include "defaults/status.h"
 #include "files/blk.h"
 #include "files/head.h"
-#include "files/repair.h"
+#include "files/chk_repair.h"
 #include "files/ver.h"
 #include "files/verelem.h"
 #include "files/verhead.h"

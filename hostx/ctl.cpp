@@ -1,5 +1,5 @@
 // hostx/ctl.cpp — the exchange control file: reading its statements and drawing
-// lines into the settings of one run.
+// lines into the settings of one run, and writing the control files of a run.
 #include "hostx/ctl.h"
 
 #include <cctype>
@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sstream>
+#include <string>
 
 #include "files/dir.h"
 #include "files/head.h"
@@ -15,6 +17,7 @@
 #include "hostx/job.h"
 #include "hostx/msg.h"
 #include "hostx/names.h"
+#include "platform/file.h"
 
 ExchangeControl EXCHCTL;
 
@@ -350,4 +353,73 @@ int HX_ctl_CheckSettings(std::int32_t count, const char* directory, const char* 
         if (c.mode == 3 && count == 0) return missing("(a drawing line)", -17);
     }
     return 0;
+}
+
+namespace {
+std::string upperText(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+void entryLines(std::ostringstream& o, const HxListEntry& e) {
+    o << hxkw::drive << ' ' << static_cast<char>(std::toupper(static_cast<unsigned char>(e.drive ? e.drive : 'C')))
+      << '\n'
+      << hxkw::directory << ' ' << upperText(e.directory) << ' ' << upperText(e.field) << '\n'
+      << "%DWGID: " << upperText(e.id) << '\n';
+}
+}  // namespace
+
+int HX_ctl_WriteListControl(const std::string& path, const std::string& transfer, const std::string& log,
+                            const ExchangeSettings& s, const std::vector<HxListEntry>& list) {
+    std::ostringstream o;
+    // A receive run takes the listed drawings (mode 3) or, with no list,
+    // every member (mode 1).
+    o << "% control file written by the drawing catalogue\n"
+      << hxkw::mode << (s.list_flag ? " 99" : list.empty() ? " 1" : " 3") << '\n'
+      << hxkw::transfer << ' ' << transfer << '\n'
+      << hxkw::log << ' ' << log << '\n'
+      << hxkw::echo << " N\n"
+      << hxkw::readFlag << ' ' << (s.flag_2 ? '1' : '0') << '\n'
+      << hxkw::importB << ' ' << s.flag_3 << '\n'
+      << hxkw::importC << ' ' << s.flag_4 << '\n'
+      << hxkw::importA << ' ' << s.flag_5 << '\n'
+      << hxkw::card << ' ' << (s.choice_4 == 2 ? 2 : 1) << '\n'
+      << hxkw::toField << ' ' << upperText(s.short_text) << '\n';
+    if (!s.list_flag) {
+        // The statements every receive run needs; the text sizes are the
+        // settings' (no size source statement).
+        if (!list.empty()) o << hxkw::toDirectory << ' ' << upperText(list.front().directory) << '\n';
+        o << hxkw::check << " NONE\n" << hxkw::scale << " 1.0\n";
+        static constexpr const char* kSizes[4] = {"3.5", "2.6", "3.5", "5.3"};
+        for (int i = 0; i < 4; ++i) o << hxkw::textSize[i] << ' ' << kSizes[i] << '\n';
+    }
+    for (const HxListEntry& e : list) entryLines(o, e);
+    return PF_file_Replace(path, o.str()) == PF_FILE_OK ? 0 : 1;
+}
+
+int HX_ctl_WriteTransferControl(const std::string& path, const std::string& first, const std::string& second,
+                                const HxListEntry& location, int kind, const ExchangeSettings& s,
+                                const std::vector<HxListEntry>& list) {
+    std::ostringstream o;
+    o << "% control file written by the drawing catalogue\n"
+      << hxkw::transfer << ' ' << second << '\n'
+      << hxkw::log << ' ' << first << '\n'
+      << hxkw::echo << " N\n"
+      << hxkw::drive << ' '
+      << static_cast<char>(std::toupper(static_cast<unsigned char>(location.drive ? location.drive : 'C'))) << '\n'
+      << hxkw::mode << (kind == 1 ? " 4" : " 5") << '\n'
+      << hxkw::card << ' ' << (s.choice_6 == 1 ? 2 : 1) << '\n';
+    for (int i = 0; i < 4; ++i) o << (i % 2 ? hxkw::textB : hxkw::textA) << ' ' << upperText(s.name_texts[i]) << '\n';
+    o << hxkw::expand << ' ' << s.flag_6 << '\n'
+      << hxkw::release << ' ' << (s.flag_9 ? "21" : "19") << '\n'
+      << hxkw::noteForm << ' ' << s.flag_8 << '\n'
+      << hxkw::exportFlag << ' ' << s.flag_7 << '\n'
+      << hxkw::recordLimit << ' ' << kHxDefaultRecordLimit << '\n';
+    for (const HxListEntry& e : list) {
+        HxListEntry in = e;
+        std::memcpy(in.directory, location.directory, sizeof in.directory);
+        if (!location.field[0]) std::memcpy(in.field, e.field, sizeof in.field);
+        entryLines(o, in);
+    }
+    return PF_file_Replace(path, o.str()) == PF_FILE_OK ? 0 : 1;
 }

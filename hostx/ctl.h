@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "files/xset.h"
+
 // One drawing of the run's list.
 struct HxListEntry {
     char drive = 0;
@@ -113,3 +115,11 @@ int HX_ctl_FindDrawing(const HxListEntry& entry, std::int16_t& overlay, std::uin
 // added. 0; -3 after message 33 when the names cannot be read; 1 after
 // message 14 when the list takes no more.
 int HX_ctl_ExpandEntry(const HxListEntry& entry, const std::uint8_t* stored, std::int32_t& count);
+// Control files for a list or receive run and for a send run; 1 when the
+// file cannot be written. A receive run (list_flag 0) takes the listed
+// drawings, or every member when none is listed.
+int HX_ctl_WriteListControl(const std::string& path, const std::string& transfer, const std::string& log,
+                            const ExchangeSettings& s, const std::vector<HxListEntry>& list);
+int HX_ctl_WriteTransferControl(const std::string& path, const std::string& first, const std::string& second,
+                                const HxListEntry& location, int kind, const ExchangeSettings& s,
+                                const std::vector<HxListEntry>& list);

@@ -19,7 +19,7 @@
 #include "store/memb.h"
 #include "store/model.h"
 #include "store/note.h"
-#include "store/sec.h"
+#include "store/elem_sec.h"
 #include "store/tol.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "store/model.h"
 #include "store/prop.h"
 #include "store/ref.h"
-#include "store/sec.h"
+#include "store/elem_sec.h"
 #include "store/size.h"
 
 namespace {

@@ -1,13 +1,11 @@
 // hostx/prof.h — the exchange profile of the catalogue commands (one section
-// of 19 keys) and the control files they write for a run.
+// of 19 keys).
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "files/xset.h"
-#include "hostx/ctl.h"
 
 inline constexpr const char* kHxProfileSection = "[HOST EXCHANGE]";
 inline constexpr const char* kHxProfileFile = "hostx.pro";
@@ -23,11 +21,3 @@ void HX_prof_Defaults(ExchangeSettings& s);
 void HX_prof_Read(const std::string& path, ExchangeSettings& s);
 // 1 when the file cannot be written.
 int HX_prof_Write(const std::string& path, const ExchangeSettings& s);
-// Control files for a list or receive run and for a send run; 1 when the
-// file cannot be written. A receive run (list_flag 0) takes the listed
-// drawings, or every member when none is listed.
-int HX_ctl_WriteListControl(const std::string& path, const std::string& transfer, const std::string& log,
-                            const ExchangeSettings& s, const std::vector<HxListEntry>& list);
-int HX_ctl_WriteTransferControl(const std::string& path, const std::string& first, const std::string& second,
-                                const HxListEntry& location, int kind, const ExchangeSettings& s,
-                                const std::vector<HxListEntry>& list);

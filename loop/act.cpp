@@ -8,7 +8,7 @@
 #include "session/dlg.h"
 #include "session/form.h"
 #include "session/help.h"
-#include "session/info.h"
+#include "session/dlg_info.h"
 #include "loop/cmd.h"
 #include "session/shell.h"
 #include "session/spnl.h"

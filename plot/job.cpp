@@ -18,7 +18,7 @@
 #include "display/dlist.h"
 #include "display/draw.h"
 #include "display/ext.h"
-#include "display/style.h"
+#include "display/draw_style.h"
 #include "display/text.h"
 #include "display/win.h"
 #include "files/file.h"

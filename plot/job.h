@@ -237,7 +237,7 @@ int PLT_job_PlotCurrentFromForm(const PlotRequest& request, std::vector<PlotList
 int PLT_job_FormAbortPoll(int kind);
 void PLT_job_FormProgress();
 
-// ---- access check and title block (plot/access.cpp) ----
+// ---- access check and title block (plot/job_access.cpp) ----
 
 // How a drawing is found for the access check: 0 with its state word and
 // owner (8 characters), or non-zero when it cannot be found or read.

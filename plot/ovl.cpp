@@ -15,7 +15,7 @@
 #include "display/draw.h"
 #include "display/ext.h"
 #include "display/seg.h"
-#include "display/style.h"
+#include "display/draw_style.h"
 #include "display/win.h"
 #include "files/cur.h"
 #include "files/dir.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "defaults/status.h"
-#include "display/vscale.h"
+#include "display/view_scale.h"
 #include "platform/gwl.h"
 #include "platform/regist.h"
 #include "raster/cmd.h"

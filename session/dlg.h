@@ -2,7 +2,7 @@
 // the full-screen cross-hair, the drawing cursor and its definition file,
 // centring dialogs over their owners, the print, short print and print set-up
 // dialogs, and the paste settings of the paste dialog. The information dialog
-// is session/info.h, the status dialog session/stat.h, help session/help.h.
+// is session/dlg_info.h, the status dialog session/stat.h, help session/help.h.
 //
 // Dialog templates: "kvdlg.uir" in the platform directory under the
 // installation root (data/sysWIN/kvdlg.uir), format in platform/uifrm.h. A

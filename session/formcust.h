@@ -17,7 +17,7 @@
 
 #include "toolkit/menu.h"
 #include "toolkit/panel.h"
-#include "toolkit/table.h"
+#include "toolkit/desc_table.h"
 
 struct InterfaceObject;
 struct RawEvent;

@@ -10,7 +10,7 @@
 
 #include "common/event.h"
 #include "display/view.h"
-#include "display/vscale.h"
+#include "display/view_scale.h"
 #include "platform/gwl.h"
 #include "session/jrnl.h"
 #include "session/shell.h"

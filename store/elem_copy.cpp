@@ -20,7 +20,7 @@
 #include "store/ref.h"
 #include "store/root.h"
 #include "store/scan.h"
-#include "store/sec.h"
+#include "store/elem_sec.h"
 #include "store/size.h"
 #include "store/xfer.h"
 

@@ -11,7 +11,7 @@
 #include "store/elem.h"
 #include "store/heap.h"
 #include "store/model.h"
-#include "store/sec.h"
+#include "store/elem_sec.h"
 #include "store/store.h"
 #include "store/tol.h"
 #include "store/vec.h"

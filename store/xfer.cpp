@@ -19,7 +19,7 @@
 #include "store/tol.h"
 #include "store/file.h"
 #include "store/size.h"
-#include "store/sec.h"
+#include "store/elem_sec.h"
 #include "store/prop.h"
 #include "store/item.h"
 #include "store/hatch.h"

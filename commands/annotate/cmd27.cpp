@@ -13,7 +13,7 @@
 #include "commands/annotate/ilist.h"
 #include "commands/annotate/item.h"
 #include "commands/annotate/item_edit.h"
-#include "commands/annotate/itemval.h"
+#include "commands/annotate/ival.h"
 #include "commands/annotate/services.h"
 #include "common/event.h"
 #include "session/cmd.h"

@@ -9,7 +9,7 @@
 
 #include "commands/annotate/ilist.h"
 #include "commands/annotate/item.h"
-#include "commands/annotate/itemval.h"
+#include "commands/annotate/ival.h"
 #include "commands/annotate/services.h"
 #include "common/event.h"
 #include "session/input.h"
@@ -23,7 +23,7 @@
 #include "store/msg.h"
 #include "store/note.h"
 #include "store/ref.h"
-#include "store/sec.h"
+#include "store/elem_sec.h"
 #include "store/sel.h"
 #include "toolkit/text.h"
 

@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "commands/construct/cmd.h"
-#include "commands/construct/extent.h"
+#include "commands/construct/geom_extent.h"
 #include "commands/construct/pts.h"
 #include "commands/construct/restore.h"
 #include "commands/construct/trim.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "commands/construct/cmd.h"
-#include "commands/construct/extent.h"
+#include "commands/construct/geom_extent.h"
 #include "commands/construct/trim.h"
 #include "display/draw.h"
 #include "store/cgeom.h"

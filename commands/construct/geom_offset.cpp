@@ -24,7 +24,7 @@
 #include "store/model.h"
 #include "store/payload.h"
 #include "store/ref.h"
-#include "store/sec.h"
+#include "store/elem_sec.h"
 #include "store/tol.h"
 #include "store/view.h"
 

@@ -17,7 +17,7 @@
 #include "store/math.h"
 #include "store/payload.h"
 #include "store/ref.h"
-#include "store/sec.h"
+#include "store/elem_sec.h"
 #include "store/store.h"
 #include "store/view.h"
 

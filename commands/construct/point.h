@@ -25,7 +25,7 @@ void CON_point_Reset();
 // intersections. Status 0 after a function key, 1 after a command selection.
 void CON_point_ByInput(std::int16_t& status);
 // Option 2, points along a chain (chain.cpp); option 3, points at the
-// defining points of elements (defpt.cpp); option 4, the grid (grid.cpp).
+// defining points of elements (point_def.cpp); option 4, the grid (grid.cpp).
 void CON_point_AlongChain(std::int16_t& status);
 void CON_point_AtDefiningPoints(std::int16_t& status);
 void CON_grid_Define(std::int16_t& status);

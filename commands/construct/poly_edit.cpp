@@ -31,7 +31,7 @@
 #include "store/ref.h"
 #include "store/view.h"
 #include "store/scan.h"
-#include "store/sec.h"
+#include "store/elem_sec.h"
 #include "store/tol.h"
 
 namespace pl = ms::payload;

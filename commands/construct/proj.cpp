@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "commands/construct/cmd.h"
-#include "commands/construct/views.h"
+#include "commands/construct/view.h"
 #include "common/event.h"
 #include "display/draw.h"
 #include "session/msg.h"

@@ -10,7 +10,7 @@
 
 #include "commands/construct/cmd.h"
 #include "commands/construct/proj.h"
-#include "commands/construct/views.h"
+#include "commands/construct/view.h"
 #include "commands/edit/curve.h"
 #include "common/event.h"
 #include "display/draw.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "commands/construct/extent.h"
+#include "commands/construct/geom_extent.h"
 #include "commands/construct/trim.h"
 #include "store/cgeom.h"
 #include "store/cont.h"

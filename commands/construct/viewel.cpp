@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "commands/construct/cmd.h"
-#include "commands/construct/views.h"
+#include "commands/construct/view.h"
 #include "common/event.h"
 #include "display/draw.h"
 #include "session/input.h"

@@ -17,7 +17,7 @@
 #include "store/elem.h"
 #include "store/geom.h"
 #include "store/payload.h"
-#include "store/sec.h"
+#include "store/elem_sec.h"
 #include "store/tol.h"
 
 namespace pl = ms::payload;

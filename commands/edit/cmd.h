@@ -21,7 +21,7 @@ void EDT_cmd_RunF12(std::int16_t& status, std::int32_t mode);
 
 // The option workers of command 12, each leaving the class of its last
 // event in event. Option 1 places and edits detail references
-// (commands/edit/detref.h); options 3 to 6 are in commands/edit/mark.h.
+// (commands/edit/detail_ref.h); options 3 to 6 are in commands/edit/mark.h.
 void EDT_cmd_F12Option1(std::int16_t& event);
 // Options 2 (text labels; mode 1 commits at its end), 7 (balloons), 8 (tags),
 // 9 (line break marks) and 10 (angled labels).

@@ -16,7 +16,7 @@
 #include "store/msg.h"
 #include "store/payload.h"
 #include "store/scan.h"
-#include "store/sec.h"
+#include "store/elem_sec.h"
 #include "store/tol.h"
 
 namespace pl = ms::payload;

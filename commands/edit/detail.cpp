@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "commands/edit/comp.h"
-#include "commands/edit/detref.h"
+#include "commands/edit/detail_ref.h"
 #include "session/services.h"
 #include "store/drawing.h"
 #include "store/cont.h"

@@ -13,7 +13,7 @@
 #include "common/event.h"
 #include "display/draw.h"
 #include "display/view.h"
-#include "display/vscale.h"
+#include "display/view_scale.h"
 #include "session/msg.h"
 #include "store/cont.h"
 #include "store/curve.h"

@@ -1,4 +1,4 @@
-// The detail label refresh (commands/edit/detref.h): after details were
+// The detail label refresh (commands/edit/detail_ref.h): after details were
 // loaded again from their files, references whose detail has an anchor get
 // a label, and labels whose detail lost its anchor, or that hold more notes
 // than the anchor has text fields, are reported and, in deletion mode,
@@ -12,7 +12,7 @@
 
 #include "commands/edit/comp.h"
 #include "commands/edit/curveio.h"
-#include "commands/edit/detref.h"
+#include "commands/edit/detail_ref.h"
 #include "store/cont.h"
 #include "store/dir.h"
 #include "store/attr.h"

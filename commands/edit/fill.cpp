@@ -9,7 +9,7 @@
 
 #include "commands/edit/curveio.h"
 #include "common/event.h"
-#include "display/style.h"
+#include "display/draw_style.h"
 #include "session/msg.h"
 #include "store/cont.h"
 #include "store/elem.h"

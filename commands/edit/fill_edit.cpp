@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "commands/edit/curveio.h"
-#include "commands/edit/dispctl.h"
+#include "commands/edit/view_ctl.h"
 #include "commands/edit/fill.h"
 #include "common/event.h"
 #include "display/draw.h"

@@ -26,7 +26,7 @@
 #include "store/payload.h"
 #include "store/rec.h"
 #include "store/scan.h"
-#include "store/sec.h"
+#include "store/elem_sec.h"
 #include "store/sel.h"
 #include "store/size.h"
 #include "store/text.h"

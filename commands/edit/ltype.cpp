@@ -68,7 +68,7 @@ void EDT_sheet_ResetPalette() { SHEETPALETTE = FreshPalette(); }
 #include "store/model.h"
 #include "store/msg.h"
 #include "store/scan.h"
-#include "store/sec.h"
+#include "store/elem_sec.h"
 #include "store/sel.h"
 
 LineTypeMenu LTYPEMENU;

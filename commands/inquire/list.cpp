@@ -16,7 +16,7 @@
 #include <sstream>
 
 #include "commands/inquire/file.h"
-#include "commands/inquire/rec.h"
+#include "commands/inquire/list_rec.h"
 #include "commands/inquire/wait.h"
 #include "session/input.h"
 #include "session/macro.h"

@@ -5,7 +5,7 @@
 #include "display/note.h"
 #include "display/prim.h"
 #include "display/services.h"
-#include "store/sec.h"
+#include "store/elem_sec.h"
 
 namespace {
 

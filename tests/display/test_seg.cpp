@@ -21,7 +21,7 @@
 #include "display/note.h"
 #include "display/prim.h"
 #include "display/seg.h"
-#include "display/style.h"
+#include "display/draw_style.h"
 #include "store/elem.h"
 #include "tests/display/fixture.h"
 #include "tests/display/window_shot.h"

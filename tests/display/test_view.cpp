@@ -9,7 +9,7 @@
 #include "defaults/status.h"
 #include "display/textx.h"
 #include "display/view.h"
-#include "display/vscale.h"
+#include "display/view_scale.h"
 #include "session/input.h"
 #include "session/msg.h"
 #include "store/cont.h"

@@ -16,7 +16,7 @@
 #include "display/dlist.h"
 #include "display/draw.h"
 #include "display/seg.h"
-#include "display/style.h"
+#include "display/draw_style.h"
 #include "display/win.h"
 #include "files/cattr.h"
 #include "files/services.h"

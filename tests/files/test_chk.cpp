@@ -1,7 +1,7 @@
 // The working image of the drawing-image check: loading, storing, access,
 // and saving a checked file.
 #include "files/chk.h"
-#include "files/repair.h"
+#include "files/chk_repair.h"
 #include "files/lib.h"
 
 #include <fstream>

@@ -11,7 +11,7 @@
 #include "display/colour.h"
 #include "display/dlist.h"
 #include "display/draw.h"
-#include "display/style.h"
+#include "display/draw_style.h"
 #include "display/win.h"
 #include "files/file.h"
 #include "files/services.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "files/pack.h"
-#include "files/repair.h"
+#include "files/chk_repair.h"
 #include "files/verconv.h"
 #include "files/verelem.h"
 #include "store/cont.h"
@@ -23,7 +23,7 @@
 #include "store/memb.h"
 #include "store/prop.h"
 #include "store/ref.h"
-#include "store/sec.h"
+#include "store/elem_sec.h"
 #include "store/size.h"
 #include "defaults/status.h"
 #include "tests/files/conv_fixture.h"

@@ -12,7 +12,7 @@
 #include "files/verconv.h"
 #include "files/verelem.h"
 #include "files/verrec.h"
-#include "files/repair.h"
+#include "files/chk_repair.h"
 #include "tests/files/conv_fixture.h"
 
 namespace {

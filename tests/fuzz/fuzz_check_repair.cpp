@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "files/repair.h"
+#include "files/chk_repair.h"
 #include "tests/fuzz/support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

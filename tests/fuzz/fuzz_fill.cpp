@@ -14,7 +14,7 @@
 #include "display/fill.h"
 #include "display/hatch.h"
 #include "display/prim.h"
-#include "display/style.h"
+#include "display/draw_style.h"
 #include "display/win.h"
 #include "platform/gwl.h"
 #include "store/elem.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/inquire/rec.h"
+#include "commands/inquire/list_rec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -11,7 +11,7 @@
 #include "toolkit/desc.h"
 #include "toolkit/obj.h"
 #include "toolkit/panel.h"
-#include "toolkit/table.h"
+#include "toolkit/desc_table.h"
 #include "toolkit/widg.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "commands/edit/clean.h"
-#include "commands/edit/dispctl.h"
+#include "commands/edit/view_ctl.h"
 #include "display/defer.h"
 #include "display/dlist.h"
 #include "display/draw.h"

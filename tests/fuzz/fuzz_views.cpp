@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "commands/construct/frame.h"
+#include "commands/construct/view_frame.h"
 #include "commands/construct/proj.h"
 #include "commands/construct/projref.h"
-#include "commands/construct/viewext.h"
-#include "commands/construct/views.h"
+#include "commands/construct/geom_viewext.h"
+#include "commands/construct/view.h"
 #include "defaults/record.h"
 #include "files/file.h"
 #include "files/head.h"

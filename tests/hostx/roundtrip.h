@@ -18,7 +18,7 @@
 #include "files/head.h"
 #include "hostx/code.h"
 #include "hostx/ctl.h"
-#include "hostx/elem.h"
+#include "hostx/exp_elem.h"
 #include "hostx/exp.h"
 #include "hostx/file.h"
 #include "hostx/imp.h"

@@ -18,7 +18,7 @@
 #include "store/note.h"
 #include "store/scan.h"
 #include "store/hatch.h"
-#include "store/sec.h"
+#include "store/elem_sec.h"
 #include "store/size.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "store/prop.h"
 #include "store/ref.h"
 #include "store/note.h"
-#include "store/sec.h"
+#include "store/elem_sec.h"
 #include "tests/support/scoped_env.h"
 
 namespace {

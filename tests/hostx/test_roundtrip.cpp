@@ -21,7 +21,7 @@
 #include "store/note.h"
 #include "store/prop.h"
 #include "store/ref.h"
-#include "store/sec.h"
+#include "store/elem_sec.h"
 #include "store/size.h"
 #include "store/view.h"
 #include "common/le.h"

@@ -16,7 +16,7 @@
 #include "store/hatch.h"
 #include "store/memb.h"
 #include "store/note.h"
-#include "store/sec.h"
+#include "store/elem_sec.h"
 
 namespace writers {
 

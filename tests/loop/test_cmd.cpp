@@ -6,7 +6,7 @@
 #include <set>
 #include <variant>
 
-#include "commands/edit/dispctl.h"
+#include "commands/edit/view_ctl.h"
 #include "session/form.h"
 #include "session/formcust.h"
 #include "loop/act.h"

@@ -10,7 +10,7 @@
 #include "raster/drop.h"
 #include "platform/uidlg.h"
 #include "session/dlg.h"
-#include "session/info.h"
+#include "session/dlg_info.h"
 #include "loop/act.h"
 #include "store/elem.h"
 #include "store/file.h"

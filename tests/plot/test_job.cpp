@@ -14,7 +14,7 @@
 
 #include "defaults/install.h"
 #include "defaults/record.h"
-#include "display/style.h"
+#include "display/draw_style.h"
 #include "display/text.h"
 #include "session/start.h"
 #include "toolkit/obj.h"

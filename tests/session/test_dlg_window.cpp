@@ -6,7 +6,7 @@
 #include "platform/uifrm.h"
 #include "platform/uigtk.h"
 #include "platform/window.h"
-#include "session/info.h"
+#include "session/dlg_info.h"
 #include "session/services.h"
 #include "tests/support/scoped_env.h"
 #include "tests/session/one_display.h"

@@ -8,7 +8,7 @@
 #include "store/memb.h"
 #include "store/prop.h"
 #include "store/ref.h"
-#include "store/sec.h"
+#include "store/elem_sec.h"
 #include "tests/store/fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "store/blk.h"
 #include "store/elem.h"
 #include "store/size.h"
-#include "store/sec.h"
+#include "store/elem_sec.h"
 #include "store/ref.h"
 #include "store/prop.h"
 #include "store/memb.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "commands/annotate/ilist.h"
-#include "commands/annotate/itemval.h"
+#include "commands/annotate/ival.h"
 #include "commands/annotate/services.h"
 #include "store/rec.h"
 #include "store/ref.h"

@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "commands/annotate/itemval.h"
+#include "commands/annotate/ival.h"
 #include "tests/commands/annotate/rec_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "commands/construct/pick.h"
 #include "commands/construct/trim.h"
 #include "commands/construct/viewel.h"
-#include "commands/construct/views.h"
+#include "commands/construct/view.h"
 #include "defaults/record.h"
 #include "store/model.h"
 #include "store/scan.h"

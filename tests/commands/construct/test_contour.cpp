@@ -12,7 +12,7 @@
 #include "session/macro.h"
 #include "store/attr.h"
 #include "store/model.h"
-#include "store/sec.h"
+#include "store/elem_sec.h"
 #include "store/payload.h"
 #include "store/scan.h"
 #include "store/tol.h"

@@ -16,7 +16,7 @@
 #include "store/curve.h"
 #include "store/elem.h"
 #include "store/memb.h"
-#include "store/sec.h"
+#include "store/elem_sec.h"
 #include "tests/display/fixture.h"
 #include "tests/store/geom_elements.h"
 

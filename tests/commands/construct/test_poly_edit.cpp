@@ -7,7 +7,7 @@
 #include "commands/construct/poly.h"
 #include "store/attr.h"
 #include "store/elem.h"
-#include "store/sec.h"
+#include "store/elem_sec.h"
 
 using namespace contest;
 

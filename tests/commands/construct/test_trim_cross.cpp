@@ -8,7 +8,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "commands/construct/extent.h"
+#include "commands/construct/geom_extent.h"
 #include "commands/construct/gap.h"
 #include "commands/construct/restore.h"
 #include "commands/construct/trim.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/construct/views.h"
+#include "commands/construct/view.h"
 #include "store/attr.h"
 #include "store/cont.h"
 #include "store/elem.h"

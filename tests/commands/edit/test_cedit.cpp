@@ -10,7 +10,7 @@
 #include "store/memb.h"
 #include "store/model.h"
 #include "store/ref.h"
-#include "store/sec.h"
+#include "store/elem_sec.h"
 
 using namespace curvetest;
 

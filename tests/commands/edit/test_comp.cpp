@@ -7,7 +7,7 @@
 #include "commands/edit/cmd.h"
 #include "commands/edit/comp.h"
 #include "commands/edit/detail.h"
-#include "commands/edit/detfile.h"
+#include "commands/edit/detail_file.h"
 #include "commands/edit/mark.h"
 #include "defaults/record.h"
 #include "session/start.h"

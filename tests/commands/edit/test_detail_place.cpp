@@ -7,7 +7,7 @@
 
 #include "commands/edit/comp.h"
 #include "commands/edit/detail_place.h"
-#include "commands/edit/detref.h"
+#include "commands/edit/detail_ref.h"
 #include "files/pack.h"
 #include "common/le.h"
 #include "store/cont.h"

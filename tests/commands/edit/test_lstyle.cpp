@@ -5,7 +5,7 @@
 
 #include "commands/edit/lstyle.h"
 #include "store/dir.h"
-#include "store/sec.h"
+#include "store/elem_sec.h"
 #include "store/size.h"
 #include "session/spnl.h"
 

@@ -9,7 +9,7 @@
 
 #include "commands/inquire/file.h"
 #include "commands/inquire/list.h"
-#include "commands/inquire/rec.h"
+#include "commands/inquire/list_rec.h"
 #include "session/macro.h"
 #include "store/io.h"
 #include "store/rec.h"

@@ -16,7 +16,7 @@
 #include "store/elem.h"
 #include "store/prop.h"
 #include "store/ref.h"
-#include "store/sec.h"
+#include "store/elem_sec.h"
 #include "tests/store/fixture.h"
 #include "tests/store/geom_elements.h"
 
