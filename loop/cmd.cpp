@@ -6,8 +6,8 @@
 
 #include "commands/annotate/cmd10.h"
 #include "commands/annotate/cmd27.h"
-#include "commands/annotate/dim.h"
 #include "commands/annotate/cmd30.h"
+#include "commands/annotate/dim.h"
 #include "commands/annotate/prop.h"
 #include "commands/construct/cmd.h"
 #include "commands/construct/viewel.h"
