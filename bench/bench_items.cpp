@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench/model.h"
-#include "commands/annotate/f30.h"
+#include "commands/annotate/cmd30.h"
 #include "commands/annotate/ilist.h"
 #include "commands/annotate/item.h"
 #include "commands/annotate/prop.h"

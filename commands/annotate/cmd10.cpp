@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
+#include "commands/annotate/cmd30.h"
 #include "commands/annotate/edit.h"
 #include "commands/annotate/editx.h"
 #include "commands/annotate/fence.h"
-#include "commands/annotate/f30.h"
 #include "commands/annotate/prop.h"
 #include "commands/annotate/rec.h"
 #include "common/event.h"

@@ -363,7 +363,7 @@ void ANN_dim_Redraw(const ElementHandle& dim);
 // 11-12, 17-18; others stay).
 std::int16_t ANN_dim_FlipTerminatorForm(std::int16_t code);
 
-// --- The dimensioning command (dim_cmd.cpp) ----------------------------------------------------
+// --- The dimensioning command (cmd15.cpp) ----------------------------------------------------
 // Command 15: saves the kind (the announced and last-set kinds become the
 // current one), works in the model of the display list's element 8 when a
 // display list is in use, sets TypedTextMode, selects message section 15,

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "commands/construct/cmd.h"
+#include "commands/construct/cmd3.h"
 #include "commands/construct/elem.h"
 #include "commands/construct/endindex.h"
-#include "commands/construct/f3.h"
 #include "commands/construct/poly.h"
 #include "display/draw.h"
 #include "session/input.h"

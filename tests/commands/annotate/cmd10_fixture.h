@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "commands/annotate/cmd10.h"
+#include "commands/annotate/cmd30.h"
 #include "commands/annotate/fence.h"
-#include "commands/annotate/f30.h"
 #include "commands/annotate/prop.h"
 #include "commands/annotate/rec.h"
 #include "platform/headless.h"

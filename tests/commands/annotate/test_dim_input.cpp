@@ -16,7 +16,7 @@
 #include "store/adim.h"
 #include "store/cont.h"
 #include "store/model.h"
-#include "tests/commands/annotate/dim_cmd_fixture.h"
+#include "tests/commands/annotate/cmd15_fixture.h"
 #include "tests/commands/annotate/dim_fixture.h"
 #include "tests/store/geom_elements.h"
 #include "tests/support/event_words.h"

@@ -18,7 +18,7 @@
 #include "store/elem.h"
 #include "store/model.h"
 #include "store/tol.h"
-#include "tests/commands/annotate/dim_cmd_fixture.h"
+#include "tests/commands/annotate/cmd15_fixture.h"
 #include "tests/store/geom_elements.h"
 
 namespace {

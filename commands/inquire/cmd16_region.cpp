@@ -9,7 +9,7 @@
 
 #include "commands/inquire/area.h"
 #include "commands/inquire/bnd.h"
-#include "commands/inquire/fn16.h"
+#include "commands/inquire/cmd16.h"
 #include "commands/inquire/text.h"
 #include "commands/inquire/wait.h"
 #include "display/draw.h"

@@ -1,4 +1,4 @@
-// commands/construct/f3.h — command 3, reached from option 7 of the line
+// commands/construct/cmd3.h — command 3, reached from option 7 of the line
 // command: its top (CON_cmd_F3PointConstruct, cmd.h) with the two option
 // menus and the mode menu. Its settings are the polyline command's
 // (CONPOLY, poly.h); options 1 and 2 run the drawing worker and option 6

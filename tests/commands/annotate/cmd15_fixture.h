@@ -1,4 +1,4 @@
-// tests/commands/annotate/dim_cmd_fixture.h — the dimensioning command on
+// tests/commands/annotate/cmd15_fixture.h — the dimensioning command on
 // the headless display with the shipped message files: events are queued as
 // texts (tests/support/event_words.h, and "!kind K"; any other text is typed), what the
 // command shows is read back from the message echo, and the dimensions it

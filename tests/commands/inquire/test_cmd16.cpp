@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "commands/inquire/fn16.h"
+#include "commands/inquire/cmd16.h"
 #include "commands/inquire/show.h"
 #include "tests/commands/construct/cmd_fixture.h"
 

@@ -1,6 +1,6 @@
-// commands/construct/f3.cpp — the polyline command's top, its option menus and mode menu, and
+// commands/construct/cmd3.cpp — the polyline command's top, its option menus and mode menu, and
 // its options 3 to 5.
-#include "commands/construct/f3.h"
+#include "commands/construct/cmd3.h"
 
 #include "commands/construct/cmd.h"
 #include "commands/construct/poly.h"

@@ -2,7 +2,7 @@
 // the switch to the display of the working polylines and back, the ways out
 // (option 7 back to the line command, a command selection ending both), and
 // a polyline drawn in a whole session.
-#include "commands/construct/f3.h"
+#include "commands/construct/cmd3.h"
 #include "commands/construct/poly.h"
 #include "defaults/record.h"
 #include "store/attr.h"

@@ -1,5 +1,5 @@
-// commands/inquire/fn23.cpp — the drawing-list search command: its top and options menu.
-#include "commands/inquire/fn23.h"
+// commands/inquire/cmd23.cpp — the drawing-list search command: its top and options menu.
+#include "commands/inquire/cmd23.h"
 
 #include "commands/inquire/txt.h"
 #include "commands/inquire/wait.h"

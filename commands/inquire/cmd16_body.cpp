@@ -14,7 +14,7 @@
 
 #include "commands/inquire/area.h"
 #include "commands/inquire/bnd.h"
-#include "commands/inquire/fn16.h"
+#include "commands/inquire/cmd16.h"
 #include "commands/inquire/sol.h"
 #include "commands/inquire/text.h"
 #include "commands/inquire/wait.h"

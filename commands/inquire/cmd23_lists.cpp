@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "commands/edit/view.h"
-#include "commands/inquire/fn23.h"
+#include "commands/inquire/cmd23.h"
 #include "commands/inquire/wait.h"
 #include "display/draw.h"
 #include "files/cur.h"

@@ -8,7 +8,7 @@
 
 #include "commands/edit/detail_edit.h"
 #include "commands/edit/detail_make.h"
-#include "commands/inquire/fn23.h"
+#include "commands/inquire/cmd23.h"
 #include "commands/inquire/services.h"
 #include "display/draw.h"
 #include "display/view.h"

@@ -1,4 +1,4 @@
-// commands/annotate/f30.h — command 30: the selection list built from a
+// commands/annotate/cmd30.h — command 30: the selection list built from a
 // reference element and a rule (by type, line style, size or code; add,
 // remove or keep only the matching elements), single elements toggled, the
 // selection inverted. A no-data input applies the rule to every element in

@@ -1,5 +1,5 @@
-// commands/annotate/f30.cpp — command 30, selection by property.
-#include "commands/annotate/f30.h"
+// commands/annotate/cmd30.cpp — command 30, selection by property.
+#include "commands/annotate/cmd30.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "commands/inquire/fn23.h"
+#include "commands/inquire/cmd23.h"
 #include "files/cur.h"
 #include "files/file.h"
 #include "files/head.h"

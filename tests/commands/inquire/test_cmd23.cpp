@@ -6,7 +6,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "commands/inquire/fn23.h"
+#include "commands/inquire/cmd23.h"
 #include "commands/inquire/txt.h"
 #include "store/note.h"
 #include "store/attr.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "commands/inquire/fn23.h"
+#include "commands/inquire/cmd23.h"
 #include "commands/inquire/txt.h"
 #include "display/ext.h"
 #include "session/input.h"

@@ -8,7 +8,7 @@
 
 #include "commands/inquire/area.h"
 #include "commands/inquire/bnd.h"
-#include "commands/inquire/fn16.h"
+#include "commands/inquire/cmd16.h"
 #include "commands/inquire/show.h"
 #include "store/note.h"
 #include "tests/commands/construct/cmd_fixture.h"

@@ -1,4 +1,4 @@
-// commands/inquire/fn23.h — command 23, the drawing-list search: its top
+// commands/inquire/cmd23.h — command 23, the drawing-list search: its top
 // (lists or options), the options menu, the note text search dialogue over
 // the routines of txt.h, and the further tools of menu 24 (junction
 // markers, turning notes, numbered items of subtype 6).

@@ -8,7 +8,7 @@
 
 #include "commands/inquire/area.h"
 #include "commands/inquire/bnd.h"
-#include "commands/inquire/fn16.h"
+#include "commands/inquire/cmd16.h"
 #include "commands/inquire/show.h"
 #include "commands/inquire/sol.h"
 #include "store/cont.h"

@@ -9,7 +9,7 @@
 #include <numbers>
 #include <string>
 
-#include "commands/inquire/fn23.h"
+#include "commands/inquire/cmd23.h"
 #include "commands/inquire/wait.h"
 #include "commands/edit/cmd.h"
 #include "display/draw.h"

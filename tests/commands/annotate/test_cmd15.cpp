@@ -22,7 +22,7 @@
 #include "store/elem.h"
 #include "store/heap.h"
 #include "store/sel.h"
-#include "tests/commands/annotate/dim_cmd_fixture.h"
+#include "tests/commands/annotate/cmd15_fixture.h"
 #include "tests/support/returns.h"
 #include "tests/store/geom_elements.h"
 #include "tests/support/event_words.h"

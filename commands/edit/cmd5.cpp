@@ -1,4 +1,4 @@
-// commands/edit/cmd.cpp — the top of the curve command and its loop over the options.
+// commands/edit/cmd5.cpp — the top of the curve command and its loop over the options.
 #include "commands/edit/cmd.h"
 
 #include "commands/edit/curve.h"

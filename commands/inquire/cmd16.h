@@ -1,4 +1,4 @@
-// commands/inquire/fn16.h — command 16, the geometry inquiry: its top runs
+// commands/inquire/cmd16.h — command 16, the geometry inquiry: its top runs
 // one option at a time (1 element read-outs and distances, 2 section
 // properties of plane regions, 3 mass properties of bodies) and function
 // keys of groups 1 and 4 choose the next one.

@@ -1,6 +1,6 @@
-// commands/inquire/fn16.cpp — the geometry inquiry command: its top, the element read-outs and
+// commands/inquire/cmd16.cpp — the geometry inquiry command: its top, the element read-outs and
 // distances.
-#include "commands/inquire/fn16.h"
+#include "commands/inquire/cmd16.h"
 
 #include <algorithm>
 #include <cmath>

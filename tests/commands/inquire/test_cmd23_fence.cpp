@@ -6,7 +6,7 @@
 #include <bit>
 #include <cstring>
 
-#include "commands/inquire/fn23.h"
+#include "commands/inquire/cmd23.h"
 #include "store/item.h"
 #include "store/memb.h"
 #include "store/note.h"

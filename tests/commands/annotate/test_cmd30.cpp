@@ -1,7 +1,7 @@
 // Selection by property (command 30): every element selected by a first
 // no-data input, every circle selected by a reference circle, style and
 // size matching, the selection inverted, the type and style classes.
-#include "commands/annotate/f30.h"
+#include "commands/annotate/cmd30.h"
 
 #include <gtest/gtest.h>
 

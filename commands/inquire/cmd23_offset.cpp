@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "commands/inquire/fn23.h"
+#include "commands/inquire/cmd23.h"
 #include "commands/inquire/services.h"
 #include "commands/inquire/wait.h"
 #include "display/draw.h"
