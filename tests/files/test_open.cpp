@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <csignal>
 #include <fstream>
@@ -476,10 +477,10 @@ unsigned modeOf(const fs::path& p) {
 
 }  // namespace
 
-// A large store killed at 20 points between its first and its last step
-// leaves the old drawing or the new one whole; the next store takes over the
-// dead session's lock, removes what the killed one left and leaves nothing
-// of its own.
+// A large store killed at each of its steps (at 20 points between its first
+// and its last when it has more) leaves the old drawing or the new one
+// whole; the next store takes over the dead session's lock, removes what the
+// killed one left and leaves nothing of its own.
 TEST_F(Open, AStoreKilledAtAnyPointLeavesTheOldOrTheNewDrawing) {
     std::uint8_t e[kDrawingEntryBytes];
     entryOf(e, "demo", "parts", "BRACKET         A   ");
@@ -494,11 +495,12 @@ TEST_F(Open, AStoreKilledAtAnyPointLeavesTheOldOrTheNewDrawing) {
     ASSERT_EQ(storeAgain(e), 0);
     PF_file_SetStepHook(nullptr);
     const long steps = g_stepsSeen;
-    ASSERT_GT(steps, 20);
+    ASSERT_GE(steps, 4) << "the temporary file, its write, the flush and the rename";
     const auto newBytes = slurp(drawing);
     ASSERT_NE(newBytes, oldBytes);
-    for (int k = 0; k < 20; ++k) {
-        g_killAt = 1 + k * (steps - 1) / 19;
+    const long points = std::min(steps, 20L);
+    for (long k = 0; k < points; ++k) {
+        g_killAt = 1 + k * (steps - 1) / (points - 1);
         SCOPED_TRACE(g_killAt);
         for (const auto& [path, bytes] : before) spit(path, bytes);
         const int status = inChild([&] {
