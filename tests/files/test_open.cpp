@@ -520,6 +520,48 @@ TEST_F(Open, AStoreKilledAtAnyPointLeavesTheOldOrTheNewDrawing) {
     }
 }
 
+namespace {
+long g_failStep = 0;
+long g_stepsAsked = 0;
+}  // namespace
+
+// A store whose replacement fails at any of its steps (the temporary file,
+// the drawing's write, the flush, the rename) as a full drive or a failing
+// disk would make it fail is refused and leaves the old drawing, its record
+// and the folder list byte for byte, with nothing beside them; a step after
+// the drawing is in place fails nothing, and the new drawing stands.
+TEST_F(Open, AStoreThatFailsAtAnyStepOfItsReplacementLeavesTheOldDrawing) {
+    std::uint8_t e[kDrawingEntryBytes];
+    entryOf(e, "demo", "parts", "BRACKET         A   ");
+    ASSERT_EQ(newAndStore(e), 0);
+    Status st = 0;
+    for (int i = 0; i < 2000; ++i) storeLine(static_cast<float>(i), st);
+    ASSERT_EQ(st, 0);
+    const auto before = snapshot();
+    g_stepsAsked = 0;
+    PF_file_SetFailHook([](long step) {
+        g_stepsAsked = step;
+        return false;
+    });
+    ASSERT_EQ(storeAgain(e), 0);
+    PF_file_SetFailHook(nullptr);
+    const long steps = g_stepsAsked;
+    const auto after = snapshot();
+    ASSERT_NE(after, before);
+    ASSERT_GE(steps, 5);
+    // Steps 1-4: the temporary file (33), the write, the flush, the rename (49).
+    for (g_failStep = 1; g_failStep <= steps; ++g_failStep) {
+        SCOPED_TRACE(g_failStep);
+        for (const auto& [path, bytes] : before) spit(path, bytes);
+        PF_file_SetFailHook([](long step) { return step == g_failStep; });
+        const std::int16_t status = storeAgain(e);
+        PF_file_SetFailHook(nullptr);
+        EXPECT_EQ(status, g_failStep == 1 ? 33 : g_failStep <= 4 ? 49 : 0);
+        EXPECT_EQ(snapshot(), g_failStep <= 4 ? before : after)
+            << "refused: old file, record and folder list as they were, no temporary file";
+    }
+}
+
 // A full drive (a file-size limit in a child process, no root needed):
 // opening a drawing, which only reads, works at once; a store is refused
 // with the write error of the lock file, or of the drawing once the lock
