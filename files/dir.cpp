@@ -387,6 +387,14 @@ bool recordToWrite(const std::uint8_t entry[kDrawingEntryBytes], const Directory
 // and the count set when it stays; false when anything is to be written or
 // said, which the change then does.
 bool recordStays(std::uint8_t entry[kDrawingEntryBytes], const DirectoryLocator& where, std::int16_t& count) {
+    // A file too short to hold the drawing's slot is the change's to mend or
+    // report, once.
+    std::string file, companion, native;
+    DWF_path_DirectoryFiles(where, file, companion);
+    struct stat st {};
+    if (file.empty() || PF_path_ToNative(file, native) != 0 || ::stat(native.c_str(), &st) != 0 ||
+        st.st_size < 2 * kSlotBytes)
+        return false;
     int fd = -1;
     DirectoryFileHeader h;
     if (DWF_dfile_Open(where, fd, 2, h) != 0) return false;
