@@ -359,9 +359,64 @@ std::int16_t DWF_dir_CreateDirectoryFile(const DirectoryLocator& where) {
     return 0;
 }
 
+namespace {
+
+// The record mode 1 writes for the drawing of the entry, from the slot that
+// holds it: false when no slot holds it, the slot cannot be read, or the
+// record may not be written (the drawing's state, its file's access): the
+// change itself then says why. stored is the slot's entry.
+bool recordToWrite(const std::uint8_t entry[kDrawingEntryBytes], const DirectoryLocator& where,
+                   const std::uint8_t record[kRecordBytes], std::uint8_t stored[kDrawingEntryBytes],
+                   std::uint8_t updated[kRecordBytes]) {
+    DWF_rec_SlotToEntry(record, where, stored);
+    std::string path;
+    DWF_path_FormatDrawingPath(stored, path);
+    const bool exists = !path.empty() && DWF_fs_Exists(path.c_str()) == 0;
+    if (DWF_rec_CheckState(stored, 2) != 0 || (exists && DWF_fs_CheckAccess(path.c_str(), kAccessWrite) != 0))
+        return false;
+    std::uint8_t probe[kDrawingEntryBytes];
+    std::memcpy(probe, entry, sizeof probe);
+    std::memcpy(probe + kEntryFileNameOffset, stored + kEntryFileNameOffset, kEntryFileNameChars + 1);
+    DWF_rec_EntryToSlot(probe, 1, updated);
+    return true;
+}
+
+// A drawing stored over itself whose record stays as it was (the common
+// store) leaves the directory file alone: the record is compared in the file
+// as it stands, and no copy of it is made. True with the entry's file name
+// and the count set when it stays; false when anything is to be written or
+// said, which the change then does.
+bool recordStays(std::uint8_t entry[kDrawingEntryBytes], const DirectoryLocator& where, std::int16_t& count) {
+    // A file too short to hold the drawing's slot is the change's to mend or
+    // report, once.
+    std::string file, companion, native;
+    DWF_path_DirectoryFiles(where, file, companion);
+    struct stat st {};
+    if (file.empty() || PF_path_ToNative(file, native) != 0 || ::stat(native.c_str(), &st) != 0 ||
+        st.st_size < 2 * kSlotBytes)
+        return false;
+    int fd = -1;
+    DirectoryFileHeader h;
+    if (DWF_dfile_Open(where, fd, 2, h) != 0) return false;
+    int slot = 0;
+    std::uint16_t a = 0, b = 0;
+    std::uint8_t record[kRecordBytes], stored[kDrawingEntryBytes], updated[kRecordBytes];
+    const bool stays = DWF_dfile_Find(entry, fd, h, slot) == 0 && DWF_dfile_ReadSlot(fd, slot, a, b, record) &&
+                       recordToWrite(entry, where, record, stored, updated) &&
+                       std::memcmp(record, updated, sizeof record) == 0;
+    ::close(fd);
+    if (!stays) return false;
+    std::memcpy(entry + kEntryFileNameOffset, stored + kEntryFileNameOffset, kEntryFileNameChars + 1);
+    count = static_cast<std::int16_t>(h.count);
+    return true;
+}
+
+}  // namespace
+
 std::int16_t DWF_dir_UpdateRecord(std::uint8_t entry[kDrawingEntryBytes], int mode, std::int16_t& count) {
     count = 0;
     const DirectoryLocator where = DWF_path_LocatorOf(entry);
+    if (mode == 1 && recordStays(entry, where, count)) return 0;
     DirectoryFileChange change;
     if (DWF_dfile_BeginChange(where, change) != 0) return kCannotOpen;
     const int fd = change.fd();

@@ -33,32 +33,40 @@ bool anyLive(Fn&& fn) {
 
 int typeOf(const std::uint8_t* e) { return le::u16(e + 2) & 0x3fff; }
 
+bool isAreaFill(const std::uint8_t* e) { return typeOf(e) == 2110; }
+bool isRaster(const std::uint8_t* e) { return typeOf(e) == 2005; }
+// A line, arc or other curve of a size or value that older programs cannot
+// show (its size byte and value bits tested first: they are rarely set).
+bool hasSpecialSize(const std::uint8_t* e) {
+    const int size = e[4], value = e[0] & 0x7f;
+    if (!((size >= 101 && size <= 118) || (size >= 201 && size <= 218) || (value >= 1 && value <= 12) || value == 100))
+        return false;
+    const int cls = MS_elem_ChainClass(typeOf(e));
+    return cls >= 2 && cls <= 4;
+}
+
 }  // namespace
 
-std::int16_t DWF_file_HasAreaFill() {
-    return anyLive([](const std::uint8_t* e) { return typeOf(e) == 2110; }) ? 1 : 0;
-}
+std::int16_t DWF_file_HasAreaFill() { return anyLive(isAreaFill) ? 1 : 0; }
 
-std::int16_t DWF_file_HasSpecialSizes() {
-    return anyLive([](const std::uint8_t* e) {
-               const int cls = MS_elem_ChainClass(typeOf(e));
-               if (cls < 2 || cls > 4) return false;
-               const int size = e[4], value = e[0] & 0x7f;
-               return (size >= 101 && size <= 118) || (size >= 201 && size <= 218) || (value >= 1 && value <= 12) ||
-                      value == 100;
-           })
-               ? 1
-               : 0;
-}
+std::int16_t DWF_file_HasSpecialSizes() { return anyLive(hasSpecialSize) ? 1 : 0; }
 
 std::int16_t DWF_file_StatusByte(std::uint8_t field[6]) {
     std::memset(field, 0, 6);
     std::uint8_t b = 0x80;
     if (CURMODEL.header.elementLimit > kLargeLimit || CURMODEL.header.heapTop > kLargeHeap) b |= 0x40;
     if (DWF_head_StateBlock()[hdr::kOMark] == 'O') b |= 0x20;
-    if (DWF_file_HasAreaFill()) b |= 0x10;
-    if (DWF_file_HasSpecialSizes()) b |= 0x08;
-    const bool raster = anyLive([](const std::uint8_t* e) { return typeOf(e) == 2005; });
+    // One walk of the directory gives the three marks of the elements; it
+    // ends once all three are found.
+    bool fill = false, special = false, raster = false;
+    anyLive([&](const std::uint8_t* e) {
+        fill = fill || isAreaFill(e);
+        special = special || hasSpecialSize(e);
+        raster = raster || isRaster(e);
+        return fill && special && raster;
+    });
+    if (fill) b |= 0x10;
+    if (special) b |= 0x08;
     if (raster) b |= 0x04;
     field[0] = b;
     return raster ? 1 : 0;

@@ -383,14 +383,22 @@ int takeOverUnopenable(const std::string& lockNative) {
 // made or opened.
 int tryLock(const std::string& lockNative, int& fd, bool& made) {
     made = false;
-    fd = ::open(lockNative.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 && errno == ELOOP) return 3;
-    if (fd < 0 && errno == ENOENT) {
-        // Made with the mode the umask gives, so that a directory a group
-        // shares can be locked by each of its members.
-        fd = ::open(lockNative.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0) made = true;
-        else if (errno == EEXIST) return 2;  // another session made it just now
+    // The lock file is made at once (the last holder removed it): one call in
+    // the common case. Made with the mode the umask gives, so that a
+    // directory a group shares can be locked by each of its members. A name
+    // that is taken (a file another session holds or left, or a link) is
+    // opened as it is, never followed.
+    fd = ::open(lockNative.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        made = true;
+    } else {
+        const int created = errno;
+        fd = ::open(lockNative.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0 && errno == ELOOP) return 3;
+        if (fd < 0 && errno == ENOENT) {
+            if (created == EEXIST) return 2;  // removed by its holder just now
+            errno = created;                  // nothing at the name: why it could not be made
+        }
     }
     if (fd < 0) return errno == EACCES || errno == EPERM ? takeOverUnopenable(lockNative) : -1;
     struct flock fl {};

@@ -46,21 +46,45 @@ namespace {
 int g_failAt = 0;   // the write that fails, counted from 1; 0 none
 int g_writes = 0;
 
-// Every write of a drawing file goes through here, so that a test can make
-// any one of them fail.
-bool writeBytes(int fd, const void* p, std::size_t n) {
-    ++g_writes;
-    if (g_failAt != 0 && g_writes == g_failAt) {
+// A drawing file is written as its pieces (version block, header, counts,
+// directory, data) gathered into one write, so that the kernel takes the
+// whole file in one call. Each piece counts as one write of the file, so
+// that a test can make any one of them fail: the pieces before it are
+// written (the file cut where that piece starts) and the write fails.
+class DrawingWrite {
+public:
+    void add(const void* p, std::size_t n) {
+        ++g_writes;
+        if (g_failAt != 0 && g_writes == g_failAt && cut_ == kNone) cut_ = count_;
+        // A piece past the five of a drawing file would not be written: the
+        // write fails there rather than leave it out.
+        if (count_ == pieces_.size()) cut_ = std::min(cut_, count_);
+        else pieces_[count_++] = PF_Piece{p, n};
+    }
+    bool write(int fd) const {
+        const std::size_t upto = std::min(cut_, count_);
+        const bool written = PF_file_WriteGathered(fd, pieces_.data(), upto);
+        if (!written || upto == count_) return written;
         errno = EIO;
         return false;
     }
-    return PF_file_WriteAll(fd, p, n);
-}
 
-bool writePieces(int fd, const std::uint8_t* p, std::size_t n) {
-    constexpr std::size_t kPiece = 16384;
-    for (std::size_t done = 0; done < n; done += kPiece)
-        if (!writeBytes(fd, p + done, std::min(kPiece, n - done))) return false;
+private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::array<PF_Piece, 5> pieces_{};
+    std::size_t count_ = 0, cut_ = kNone;
+};
+
+// The directory and data areas of the current model as pieces of the write;
+// false when the model does not hold them.
+bool addBlocks(DrawingWrite& out) {
+    const std::size_t dirBytes = 32u * (CURMODEL.header.elementLimit > 0 ? CURMODEL.header.elementLimit - 1u : 0u);
+    const std::size_t dataBytes = 4u * (CURMODEL.header.heapTop > 0 ? CURMODEL.header.heapTop - 1u : 0u);
+    if (!CURMODEL.dirBase || dirBytes > 4u * static_cast<std::size_t>(CURMODEL.dirSize) ||
+        dataBytes > 4u * static_cast<std::size_t>(CURMODEL.heapSize))
+        return false;
+    out.add(CURMODEL.dirBase, dirBytes);
+    out.add(CURMODEL.heapBase, dataBytes);
     return true;
 }
 
@@ -163,15 +187,8 @@ void DWF_cont_ShowPlacementPoint(int show) {
 // --- Blocks ------------------------------------------------------------------
 
 void DWF_file_WriteBlocks(int fd, std::int16_t& status) {
-    const std::size_t dirBytes = 32u * (CURMODEL.header.elementLimit > 0 ? CURMODEL.header.elementLimit - 1u : 0u);
-    const std::size_t dataBytes = 4u * (CURMODEL.header.heapTop > 0 ? CURMODEL.header.heapTop - 1u : 0u);
-    if (!CURMODEL.dirBase || dirBytes > 4u * static_cast<std::size_t>(CURMODEL.dirSize) ||
-        dataBytes > 4u * static_cast<std::size_t>(CURMODEL.heapSize)) {
-        status = -1;
-        return;
-    }
-    status = writePieces(fd, CURMODEL.dirBase, dirBytes) ? 0 : -1;
-    if (status == 0) status = writePieces(fd, CURMODEL.heapBase, dataBytes) ? 0 : -1;
+    DrawingWrite out;
+    status = addBlocks(out) && out.write(fd) ? 0 : -1;
 }
 
 void DWF_file_ReadBlocks(int fd, std::int16_t& status) {
@@ -202,12 +219,13 @@ void DWF_file_ReadBlocks(int fd, std::int16_t& status) {
 }
 
 std::int16_t DWF_file_SizeForWrite(int fd) {
+    DrawingWrite out;
     std::uint8_t block[kVersionBlockBytes] = {'v', 'e', 'r', ' '};
     le::store<std::uint32_t>(block + 4, DWF_ver_StampLevels());
-    if (!writeBytes(fd, block, sizeof block)) return -1;
+    out.add(block, sizeof block);
     const std::uint8_t* h = DWF_head_StateBlock();
     const std::uint16_t length = std::clamp<std::uint16_t>(le::u16(h + hdr::kLength), 8, kHeaderBytes);
-    if (!writeBytes(fd, h, length)) return -1;
+    out.add(h, length);
     // The colour record of the drawing is kept in the model (type 3100), which
     // the display loads its colours from: nothing more is written here.
     std::uint8_t counts[kCountsBytes];
@@ -215,10 +233,10 @@ std::int16_t DWF_file_SizeForWrite(int fd) {
     le::store<std::uint32_t>(counts + 4, CURMODEL.header.heapTop);
     le::store<std::uint32_t>(counts + 8, CURMODEL.header.nextFree);
     le::store<std::uint32_t>(counts + 12, CURMODEL.serial);
-    if (!writeBytes(fd, counts, sizeof counts)) return -1;
-    std::int16_t status = 0;
-    DWF_file_WriteBlocks(fd, status);
-    return status;
+    out.add(counts, sizeof counts);
+    // A model that does not hold its areas writes nothing at all.
+    if (!addBlocks(out)) return -1;
+    return out.write(fd) ? 0 : -1;
 }
 
 // --- Reading -------------------------------------------------------------------
@@ -573,7 +591,7 @@ std::int16_t DWF_file_OpenStore(int replace, int options, char owner[8], std::ui
     if (status != 0) return finish(status);
 
     std::uint8_t content[6];
-    DWF_file_StatusByte(content);
+    const bool holdsRaster = DWF_file_StatusByte(content) != 0;
     const std::uint8_t* h = DWF_head_StateBlock();
     if (le::u16(h + hdr::kFramePresent) == 1) dwent::setWord(entry, kEntryFrameMarkOffset, 1);
     if (content[0] & 0x20) dwent::setWord(entry, kEntryOMarkOffset, 1);
@@ -654,7 +672,9 @@ std::int16_t DWF_file_OpenStore(int replace, int options, char owner[8], std::ui
     // packed drawing and the data files of images it no longer holds. The
     // data files of its raster images, written above, stay.
     std::array<bool, kImageNumbers> images{};
-    {
+    // Found by the content byte's walk: a drawing without raster elements
+    // keeps no image files.
+    if (holdsRaster) {
         const auto row = static_cast<std::uint16_t>(MS_model_GetCurrentRow());
         for (std::uint32_t n = 1; n < CURMODEL.header.elementLimit; ++n) {
             const ElementHandle at{row, static_cast<std::uint16_t>(n)};

@@ -23,6 +23,7 @@ constexpr int kStampChars = 18;
 constexpr std::uint16_t kNoteType = 1000;
 constexpr std::uint16_t kNamedType = 3007;
 constexpr int kAuxClass = 8;     // chain of the negative-type auxiliary elements
+constexpr int kNextByte = 22;    // an entry's next word: the element after it on its chain, or its container
 
 std::uint32_t limitOf() { return CURMODEL.header.elementLimit; }
 std::uint32_t heldEntries() { return static_cast<std::uint32_t>(std::max(CURMODEL.dirSize, 0)) / 8u; }
@@ -74,19 +75,30 @@ struct CheckRun {
 };
 
 // Visits every element the scan of the current container (or open
-// sub-container) yields, bounded by the walk limit.
+// sub-container) yields, bounded by the walk limit. A step along a chain
+// (the element's next word names another element than the container) is
+// read from the directory here, as the container walk reads it; the ends of
+// chains, the turns to the next container and the steps after a deletion go
+// through the walk itself. Notes are the only elements tested for blank, and
+// the mark is cleared on the entry the walk has just read.
 void scanElements(CheckRun& run) {
     ElementHandle h{}, next{};
     const std::int64_t bound = MS_cont_WalkStepLimit();
+    const ModelHeader& hd = CURMODEL.header;
     for (std::int64_t steps = 0; steps <= bound; ++steps) {
-        MS_cont_NextElement(h, next);
+        const std::uint8_t* at = h.number != 0 && h.model == CURMODEL.currentRow ? entry(h.number) : nullptr;
+        const std::uint16_t along = at ? le::u16(at + kNextByte) : 0;
+        const std::uint32_t container = hd.subContainer != 0 ? hd.subContainer : hd.container;
+        if (along != 0 && along != container) next = ElementHandle{h.model, along};
+        else MS_cont_NextElement(h, next);
         if (next.number == 0) return;
         if (next.number >= limitOf()) {
             run.aboveLimit = true;
             return;
         }
+        std::uint8_t* e = entry(next.number);
         std::int16_t blank = 0;
-        EDT_pack_IsBlankNote(next, blank);
+        if (e && typeOf(e) == kNoteType) EDT_pack_IsBlankNote(next, blank);
         if (blank) {
             // The walk goes on from the element before the deleted one.
             Status st = 0;
@@ -97,7 +109,7 @@ void scanElements(CheckRun& run) {
                 continue;
             }
         }
-        EDT_pack_ClearMark(next);
+        if (e) e[0] &= 0x7f;
         if (run.stampFlag) EDT_pack_MarkDimensionMembers(next);
         ++run.counter;
         h = next;
@@ -328,11 +340,13 @@ std::int16_t EDT_pack_CheckModel(std::int16_t* out) {
     std::int64_t records = 1;
     const std::uint32_t top = CURMODEL.header.heapTop;
     std::uint32_t pos = 25;
+    // Data dwords below this one lie in the heap (dw's bound, taken once).
+    const std::uint32_t held = dataTop();
     for (std::uint32_t steps = 0; steps <= top; ++steps) {
         if (pos > top) return done(status);
         if (pos == top) break;
-        std::uint8_t* p = dw(pos);
-        if (!p) return done(status);
+        if (pos >= held) return done(status);
+        std::uint8_t* p = CURMODEL.heapBase + 4u * (pos - 1u);
         std::uint32_t head = le::u32(p);
         if (head & 0x8000u) {
             head &= ~0x8000u;

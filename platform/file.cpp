@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -94,6 +95,42 @@ bool PF_file_WriteAll(int fd, const void* data, std::size_t n) {
         }
         p += w;
         n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+bool PF_file_WriteGathered(int fd, const PF_Piece* pieces, std::size_t count) {
+    if (!step()) return false;
+    // Up to this many pieces go to the kernel in one call (IOV_MAX is at
+    // least 1024 on Linux).
+    constexpr std::size_t kBatch = 64;
+    std::size_t next = 0;      // the first piece not yet handed to a batch
+    std::size_t into = 0;      // bytes of pieces[next] already written
+    while (next < count) {
+        iovec batch[kBatch];
+        std::size_t n = 0;
+        for (std::size_t k = next; k < count && n < kBatch; ++k) {
+            const std::size_t skip = k == next ? into : 0;
+            if (pieces[k].size == skip) continue;
+            batch[n].iov_base = const_cast<char*>(static_cast<const char*>(pieces[k].data) + skip);
+            batch[n].iov_len = pieces[k].size - skip;
+            ++n;
+        }
+        if (n == 0) return true;
+        const ssize_t w = ::writev(fd, batch, static_cast<int>(n));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            if (w == 0) errno = ENOSPC;
+            return false;
+        }
+        // Past the bytes written: whole pieces, then into the one cut short.
+        auto left = static_cast<std::size_t>(w);
+        while (next < count && left >= pieces[next].size - into) {
+            left -= pieces[next].size - into;
+            ++next;
+            into = 0;
+        }
+        into += left;
     }
     return true;
 }

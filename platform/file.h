@@ -72,6 +72,19 @@ int PF_file_Replace(const std::string& native, const std::string& text, int flag
 // through here.
 bool PF_file_WriteAll(int fd, const void* data, std::size_t n);
 
+// One piece of a gathered write: n bytes at data.
+struct PF_Piece {
+    const void* data;
+    std::size_t size;
+};
+
+// Writes the pieces one after the other at fd's position in as few calls as
+// the kernel takes (one for a file of a few pieces; a whole file in one call
+// lets the page cache take it in large pages), retrying short writes and
+// interruptions: false on any failure. One step of the test hooks, as one
+// PF_file_WriteAll.
+bool PF_file_WriteGathered(int fd, const PF_Piece* pieces, std::size_t count);
+
 // Appends everything that is left to read of fd `from` to fd `to`, the bytes
 // copied in the kernel where it can (else through a buffer): false on any
 // failure. A replacement that starts from a copy of its file uses it.

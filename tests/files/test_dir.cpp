@@ -80,8 +80,10 @@ TEST_F(DirectoryFiles, NewDirectoryAndChainsAsBytes) {
     EXPECT_EQ(DWF_dir_FindDrawing(where, "B                   ", found), 2);
 }
 
+long g_replaceSteps = 0;
+
 // A drawing stored over itself keeps its record as it was: the directory
-// file is left in place (the same file, no flush of a copy, nothing left
+// file is left in place (the same file, no copy of it made, nothing left
 // beside it); a record that changes is written through a new file.
 TEST_F(DirectoryFiles, ARecordThatStaysAsItWasLeavesTheDirectoryFileAlone) {
     ASSERT_EQ(DWF_dir_CreateDirectory(locatorOf("demo", "parts")), 0);
@@ -98,7 +100,12 @@ TEST_F(DirectoryFiles, ARecordThatStaysAsItWasLeavesTheDirectoryFileAlone) {
     const auto first = inode();
     ASSERT_NE(first, 0u);
     count = 0;
+    std::memset(a + kEntryFileNameOffset, 0, kEntryFileNameChars + 1);
+    g_replaceSteps = 0;
+    PF_file_SetStepHook([](long) { ++g_replaceSteps; });
     EXPECT_EQ(DWF_dir_UpdateRecord(a, 1, count), 0);
+    PF_file_SetStepHook(nullptr);
+    EXPECT_EQ(g_replaceSteps, 0) << "no replacement of the directory file was begun";
     EXPECT_EQ(count, 1);
     EXPECT_STREQ(reinterpret_cast<char*>(a + kEntryFileNameOffset), "000001");
     EXPECT_EQ(inode(), first);

@@ -74,6 +74,34 @@ TEST_F(ContentByte, EachKindOfContentSetsItsBit) {
     }
 }
 
+// Kinds spread over several elements, in either order, each set their bit:
+// the one walk over the directory finds them all.
+TEST_F(ContentByte, KindsInSeveralElementsSetEveryBit) {
+    struct Element {
+        std::uint16_t type;
+        std::uint8_t value, size;
+    };
+    struct Case {
+        std::vector<Element> elements;
+        std::uint8_t expect;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{{2110, 0, 0}, {2005, 0, 0}, {2, 0, 101}}, 0x9c, "a fill, an image, a special size"},
+        {{{2, 0, 101}, {2005, 0, 0}, {2110, 0, 0}}, 0x9c, "the same, the other way round"},
+        {{{2, 0, 0}, {2005, 0, 0}, {3, 0, 0}, {2110, 0, 0}}, 0x94, "a fill and an image among lines"},
+        {{{3, 12, 0}, {2, 0, 0}, {2005, 0, 0}}, 0x8c, "a special value and an image"},
+        {{{2110, 0, 0}, {2110, 0, 0}, {500, 0, 218}}, 0x98, "two fills and a special size last"},
+    };
+    for (const Case& c : cases) {
+        MS_model_ResetTable();
+        ASSERT_NE(addFreshModel(kWorkModelNumber), 0);
+        int k = 40;
+        for (const Element& el : c.elements) live(k++, el.type, el.value, el.size);
+        EXPECT_EQ(byteOf(), c.expect) << c.what;
+    }
+}
+
 TEST_F(ContentByte, AFillOnlyInAListedContainerCounts) {
     // A named container (3007) owning a fill; the current container holds none.
     live(30, 3007);

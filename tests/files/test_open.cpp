@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <csignal>
 #include <fstream>
@@ -476,10 +477,10 @@ unsigned modeOf(const fs::path& p) {
 
 }  // namespace
 
-// A large store killed at 20 points between its first and its last step
-// leaves the old drawing or the new one whole; the next store takes over the
-// dead session's lock, removes what the killed one left and leaves nothing
-// of its own.
+// A large store killed at each of its steps (at 20 points between its first
+// and its last when it has more) leaves the old drawing or the new one
+// whole; the next store takes over the dead session's lock, removes what the
+// killed one left and leaves nothing of its own.
 TEST_F(Open, AStoreKilledAtAnyPointLeavesTheOldOrTheNewDrawing) {
     std::uint8_t e[kDrawingEntryBytes];
     entryOf(e, "demo", "parts", "BRACKET         A   ");
@@ -494,11 +495,12 @@ TEST_F(Open, AStoreKilledAtAnyPointLeavesTheOldOrTheNewDrawing) {
     ASSERT_EQ(storeAgain(e), 0);
     PF_file_SetStepHook(nullptr);
     const long steps = g_stepsSeen;
-    ASSERT_GT(steps, 20);
+    ASSERT_GE(steps, 4) << "the temporary file, its write, the flush and the rename";
     const auto newBytes = slurp(drawing);
     ASSERT_NE(newBytes, oldBytes);
-    for (int k = 0; k < 20; ++k) {
-        g_killAt = 1 + k * (steps - 1) / 19;
+    const long points = std::min(steps, 20L);
+    for (long k = 0; k < points; ++k) {
+        g_killAt = 1 + k * (steps - 1) / (points - 1);
         SCOPED_TRACE(g_killAt);
         for (const auto& [path, bytes] : before) spit(path, bytes);
         const int status = inChild([&] {
@@ -515,6 +517,48 @@ TEST_F(Open, AStoreKilledAtAnyPointLeavesTheOldOrTheNewDrawing) {
         EXPECT_EQ(g_lockWaits, 0) << "the dead session's lock is taken at once";
         EXPECT_EQ(slurp(drawing), newBytes);
         EXPECT_FALSE(leftovers(drive_ / "demo"));
+    }
+}
+
+namespace {
+long g_failStep = 0;
+long g_stepsAsked = 0;
+}  // namespace
+
+// A store whose replacement fails at any of its steps (the temporary file,
+// the drawing's write, the flush, the rename) as a full drive or a failing
+// disk would make it fail is refused and leaves the old drawing, its record
+// and the folder list byte for byte, with nothing beside them; a step after
+// the drawing is in place fails nothing, and the new drawing stands.
+TEST_F(Open, AStoreThatFailsAtAnyStepOfItsReplacementLeavesTheOldDrawing) {
+    std::uint8_t e[kDrawingEntryBytes];
+    entryOf(e, "demo", "parts", "BRACKET         A   ");
+    ASSERT_EQ(newAndStore(e), 0);
+    Status st = 0;
+    for (int i = 0; i < 2000; ++i) storeLine(static_cast<float>(i), st);
+    ASSERT_EQ(st, 0);
+    const auto before = snapshot();
+    g_stepsAsked = 0;
+    PF_file_SetFailHook([](long step) {
+        g_stepsAsked = step;
+        return false;
+    });
+    ASSERT_EQ(storeAgain(e), 0);
+    PF_file_SetFailHook(nullptr);
+    const long steps = g_stepsAsked;
+    const auto after = snapshot();
+    ASSERT_NE(after, before);
+    ASSERT_GE(steps, 5);
+    // Steps 1-4: the temporary file (33), the write, the flush, the rename (49).
+    for (g_failStep = 1; g_failStep <= steps; ++g_failStep) {
+        SCOPED_TRACE(g_failStep);
+        for (const auto& [path, bytes] : before) spit(path, bytes);
+        PF_file_SetFailHook([](long step) { return step == g_failStep; });
+        const std::int16_t status = storeAgain(e);
+        PF_file_SetFailHook(nullptr);
+        EXPECT_EQ(status, g_failStep == 1 ? 33 : g_failStep <= 4 ? 49 : 0);
+        EXPECT_EQ(snapshot(), g_failStep <= 4 ? before : after)
+            << "refused: old file, record and folder list as they were, no temporary file";
     }
 }
 

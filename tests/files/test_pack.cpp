@@ -246,6 +246,41 @@ TEST_F(ModelPack, AnUnreferencedBlankNoteGoesAndAReferredOneStays) {
     EXPECT_NE(le::u32(ent(kept.number) + 12), 0u);
 }
 
+// The check walks every chain of the container whole: every element it
+// passes has its mark cleared, blank notes go wherever they stand on their
+// chain (first, between others, two together, last) and the walk goes on
+// after them; without a deletion the elements it counts are all there are.
+TEST_F(ModelPack, TheCheckWalksEveryChainWholeAroundDeletedNotes) {
+    std::vector<std::uint32_t> blankText(9 + 4, 0), text(9 + 4, 0);
+    for (int i = 9; i < 13; ++i) blankText[i] = text[i] = 0x20202020u;
+    text[9] = 0x20204241u;  // "AB"
+    const std::vector<std::uint32_t> line = {0, 0, 0, 1, 0, 0};
+    for (const bool withBlanks : {false, true}) {
+        SCOPED_TRACE(withBlanks);
+        MS_model_ResetTable();
+        ASSERT_NE(addFreshModel(kWorkModelNumber), 0);
+        // Lines, arcs and notes on their three chains, stored interleaved.
+        const char* plan = withBlanks ? "bLnbbAnLbAnLb" : "LnAnLAnLnA";
+        std::vector<ElementHandle> kept, blanks;
+        for (const char* c = plan; *c; ++c) {
+            switch (*c) {
+            case 'L': kept.push_back(store(2, line)); break;
+            case 'A': kept.push_back(store(3, line)); break;
+            case 'n': kept.push_back(store(1000, text)); break;
+            default: blanks.push_back(store(1000, blankText)); break;
+            }
+        }
+        for (const ElementHandle& h : kept) ent(h.number)[0] |= 0x80;
+        for (const ElementHandle& h : blanks) ent(h.number)[0] |= 0x80;
+        EXPECT_EQ(EDT_pack_CheckModel(), 0);
+        for (const ElementHandle& h : kept) {
+            EXPECT_NE(le::u32(ent(h.number) + 12), 0u) << h.number << " stays";
+            EXPECT_EQ(ent(h.number)[0] & 0x80, 0) << h.number << " was passed";
+        }
+        for (const ElementHandle& h : blanks) EXPECT_EQ(le::u32(ent(h.number) + 12), 0u) << h.number << " is deleted";
+    }
+}
+
 TEST_F(ModelPack, ScratchElementsAreDeletedBeforeTheCheck) {
     const ElementHandle h = store(2, {0, 0, 0, 1, 0, 0});
     EXPECT_EQ(EDT_temp_RecordScratchElement(h), 0);

@@ -4,16 +4,20 @@
 #include "platform/file.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 #include "tests/support/temp_dir.h"
 
@@ -251,6 +255,95 @@ TEST_F(FileReplace, ALinkAtAnOutputsNameIsReplacedItself) {
     EXPECT_EQ(readAll(victim), "precious");
     EXPECT_FALSE(fs::is_symlink(out));
     EXPECT_EQ(readAll(out), "plot");
+}
+
+// Pieces of many sizes, some empty, more than go to the kernel in one call.
+std::vector<std::string> manyPieces() {
+    std::vector<std::string> pieces;
+    for (int k = 0; k < 150; ++k) {
+        const std::size_t size = k % 7 == 0 ? 0 : static_cast<std::size_t>((k * 7919) % 40000 + 1);
+        std::string piece(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) piece[i] = static_cast<char>('a' + (k + i) % 26);
+        pieces.push_back(piece);
+    }
+    return pieces;
+}
+
+std::vector<PF_Piece> piecesOf(const std::vector<std::string>& texts) {
+    std::vector<PF_Piece> out;
+    for (const std::string& t : texts) out.push_back(PF_Piece{t.data(), t.size()});
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& texts) {
+    std::string all;
+    for (const std::string& t : texts) all += t;
+    return all;
+}
+
+// A gathered write puts every piece in order after what the file held at
+// its position; a descriptor that cannot be written fails.
+TEST_F(FileReplace, AGatheredWriteWritesEveryPieceInOrder) {
+    const auto texts = manyPieces();
+    const auto pieces = piecesOf(texts);
+    const fs::path f = dir / "gathered";
+    const int fd = ::open(f.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(PF_file_WriteAll(fd, "head:", 5));
+    EXPECT_TRUE(PF_file_WriteGathered(fd, pieces.data(), pieces.size()));
+    EXPECT_TRUE(PF_file_WriteGathered(fd, pieces.data(), 0)) << "nothing to write";
+    ::close(fd);
+    EXPECT_EQ(readAll(f), "head:" + joined(texts));
+    const int readOnly = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(readOnly, 0);
+    EXPECT_FALSE(PF_file_WriteGathered(readOnly, pieces.data(), pieces.size()));
+    ::close(readOnly);
+    EXPECT_EQ(readAll(f), "head:" + joined(texts));
+}
+
+// Writes the kernel cuts short or interrupts (a pipe read slowly while a
+// timer keeps interrupting the writer, in a child process) are carried on
+// from the byte they stopped at: the reader gets every piece in order.
+TEST_F(FileReplace, AGatheredWriteCarriesOnAfterShortWrites) {
+    const auto texts = manyPieces();
+    const std::string expected = joined(texts);
+    const int status = inChild([&] {
+        struct sigaction tick {};
+        tick.sa_handler = [](int) {};
+        sigemptyset(&tick.sa_mask);
+        tick.sa_flags = 0;  // no restart: a write under way returns what it wrote
+        if (::sigaction(SIGALRM, &tick, nullptr) != 0) return 90;
+        int ends[2];
+        if (::pipe(ends) != 0) return 91;
+        std::string got;
+        std::thread reader([&] {
+            // The timer interrupts the writer, not the reader.
+            sigset_t alarm;
+            sigemptyset(&alarm);
+            sigaddset(&alarm, SIGALRM);
+            pthread_sigmask(SIG_BLOCK, &alarm, nullptr);
+            char buffer[1000];
+            for (;;) {
+                const ssize_t r = ::read(ends[0], buffer, sizeof buffer);
+                if (r < 0 && errno == EINTR) continue;
+                if (r <= 0) break;
+                got.append(buffer, static_cast<std::size_t>(r));
+            }
+        });
+        const itimerval often{{0, 50}, {0, 50}};
+        ::setitimer(ITIMER_REAL, &often, nullptr);
+        const auto pieces = piecesOf(texts);
+        const bool written = PF_file_WriteGathered(ends[1], pieces.data(), pieces.size());
+        const itimerval off{};
+        ::setitimer(ITIMER_REAL, &off, nullptr);
+        ::close(ends[1]);
+        reader.join();
+        ::close(ends[0]);
+        if (!written) return 92;
+        return got == expected ? 0 : 93;
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(FileReplace, FailuresLeaveTheOldFile) {
