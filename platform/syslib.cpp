@@ -4,8 +4,8 @@
 // The program is not linked against these libraries: each function of theirs the system
 // calls is defined here and forwards to the library's own, found by dlopen and dlsym on
 // its first call. A run that draws nothing on a screen and reads or writes no image (a
-// CGM plot, say) maps none of them nor the thirty-odd libraries they pull in, which were
-// most of its start-up. The definitions are hidden: a shared library of the system does
+// CGM plot, say) maps none of them nor the 27 libraries they pull in, which were most of
+// its start-up. The definitions are hidden: a shared library of the system does
 // not export them, and in a program that also links a library itself (the tests) the
 // library's own calls stay within it.
 //
@@ -34,9 +34,9 @@ struct Named {
 };
 
 constexpr std::array<Named, 3> kLibraries = {{
-    {KV_SONAME_CAIRO, "Cairo (graphics)"},
-    {KV_SONAME_TIFF, "libtiff (TIFF images)"},
-    {KV_SONAME_JPEG, "libjpeg (JPEG images)"},
+    {KV_SONAME_CAIRO, "graphics"},
+    {KV_SONAME_TIFF, "TIFF images"},
+    {KV_SONAME_JPEG, "JPEG images"},
 }};
 
 // A library that cannot be loaded, or lacks a function it was built with, leaves the
@@ -82,7 +82,10 @@ void* symbolOf(Library lib, const char* name) {
 
 extern "C" {
 
-TIFF* TIFFClientOpen(const char* a0, const char* a1, thandle_t a2, TIFFReadWriteProc a3, TIFFReadWriteProc a4, TIFFSeekProc a5, TIFFCloseProc a6, TIFFSizeProc a7, TIFFMapFileProc a8, TIFFUnmapFileProc a9) {
+// libtiff; the functions that take their values as variadic arguments pass them on through
+// the library's va_list forms.
+TIFF* TIFFClientOpen(const char* a0, const char* a1, thandle_t a2, TIFFReadWriteProc a3, TIFFReadWriteProc a4,
+                     TIFFSeekProc a5, TIFFCloseProc a6, TIFFSizeProc a7, TIFFMapFileProc a8, TIFFUnmapFileProc a9) {
     return KV_REAL(Tiff, TIFFClientOpen)(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9);
 }
 thandle_t TIFFClientdata(TIFF* a0) {
@@ -163,6 +166,7 @@ int TIFFWriteDirectory(TIFF* a0) {
 tmsize_t TIFFWriteEncodedStrip(TIFF* a0, uint32_t a1, void* a2, tmsize_t a3) {
     return KV_REAL(Tiff, TIFFWriteEncodedStrip)(a0, a1, a2, a3);
 }
+// Cairo.
 void cairo_arc_negative(cairo_t* a0, double a1, double a2, double a3, double a4, double a5) {
     KV_REAL(Cairo, cairo_arc_negative)(a0, a1, a2, a3, a4, a5);
 }
@@ -325,6 +329,7 @@ cairo_status_t cairo_surface_write_to_png_stream(cairo_surface_t* a0, cairo_writ
 void cairo_translate(cairo_t* a0, double a1, double a2) {
     KV_REAL(Cairo, cairo_translate)(a0, a1, a2);
 }
+// libjpeg.
 void jpeg_CreateDecompress(j_decompress_ptr a0, int a1, size_t a2) {
     KV_REAL(Jpeg, jpeg_CreateDecompress)(a0, a1, a2);
 }
