@@ -50,7 +50,15 @@ void addXY(const float* m, double x, double y, ExtentBox& box) {
 
 void DSP_ext_AddPoint(const float* m, const float* p, ExtentBox& box) {
     float q[2];
-    MS_mat_TransformPoint2(p, m, q);
+    // Under the identity (the walk of a drawing's own elements) the point is
+    // its own image: x + 0 and y + 0, as the product gives them (a negative
+    // zero comes out positive).
+    if (m[0] == 1 && m[5] == 1 && m[1] == 0 && m[4] == 0 && m[8] == 0 && m[9] == 0 && m[12] == 0 && m[13] == 0) {
+        q[0] = p[0] + 0.0f;
+        q[1] = p[1] + 0.0f;
+    } else {
+        MS_mat_TransformPoint2(p, m, q);
+    }
     if (!std::isfinite(q[0]) || !std::isfinite(q[1])) return;
     if (q[0] > box.xmax) box.xmax = q[0];
     if (q[1] > box.ymax) box.ymax = q[1];

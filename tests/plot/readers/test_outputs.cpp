@@ -11,6 +11,8 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "tests/plot/readers/run.h"
 #include "tests/support/temp_dir.h"
@@ -73,6 +75,46 @@ TEST(PlotOutputs, EveryShippedDevicesBytesOfTheDemoDrawingAreAsBefore) {
     for (std::string l; std::getline(list, l);)
         if (!l.empty() && l[0] != '#') want += l + "\n";
     EXPECT_EQ(got, want);
+}
+
+// The program is not linked against Cairo, libtiff or libjpeg: each is loaded
+// when first called. A CGM plot (a vector file) maps none of them nor what
+// they depend on; a TIFF plot loads libtiff (and what libtiff itself needs)
+// for its file, but not Cairo; its bytes are held by the test above.
+TEST(PlotOutputs, OnlyAPlotThatWritesAnImageLoadsAnImageLibrary) {
+    TempDir dir("kvlibs");
+    const fs::path base = dir.path();
+    for (const char* d : {"d/demo", "jobs", "log", "pages", "home"}) fs::create_directories(base / d);
+    for (const auto& e : fs::directory_iterator(KV_TEST_DATA "/plot/demo-drawing"))
+        if (e.path().extension() != ".md") fs::copy_file(e.path(), base / "d" / "demo" / e.path().filename());
+    struct Case {
+        const char* device;
+        const char* output;
+        std::vector<std::string> loaded, notLoaded;
+    };
+    const Case cases[] = {
+        {"cgm.dev", "kvplot0.cgm", {}, {"libcairo.so", "libtiff.so", "libjpeg.so", "libpixman", "libpng"}},
+        {"tiff.dev", "kvplot0.tif", {"libtiff.so"}, {"libcairo.so", "libpixman", "libpng"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        const fs::path run = base / fs::path(c.device).stem();
+        fs::create_directories(run);
+        std::ofstream(run / "list.plt") << "#p" << c.device << "\nD DEMO PARTS  BRACKET         A    n\n";
+        // The loader's own account of the libraries it maps (all of them, also
+        // those loaded while running), in files named after the trace and a
+        // process number.
+        const fs::path trace = run / "loader";
+        const Result r = plotList(base, run, "list.plt", "LD_DEBUG=libs LD_DEBUG_OUTPUT=" + quoted(trace.string()) + " ");
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_GT(fs::file_size(run / c.output), 0u);
+        std::string mapped;
+        for (const auto& e : fs::directory_iterator(run))
+            if (e.path().filename().string().rfind("loader", 0) == 0) mapped += slurp(e.path());
+        ASSERT_NE(mapped.find("libc.so"), std::string::npos) << mapped;
+        for (const std::string& l : c.loaded) EXPECT_NE(mapped.find(l), std::string::npos) << l;
+        for (const std::string& l : c.notLoaded) EXPECT_EQ(mapped.find(l), std::string::npos) << l;
+    }
 }
 
 }  // namespace
