@@ -10,6 +10,7 @@
 #include <cstdarg>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <condition_variable>
@@ -126,15 +127,6 @@ void setRun(std::int32_t y, std::int64_t xa, std::int64_t xb, std::int32_t colou
     row[last] |= right;
 }
 
-// How many pixels a stretch has: stepping adds `side` to the sum `e`
-// (0 <= e < n) after each pixel and the other axis steps after the first
-// pixel that brings the sum to n; no more than `left`.
-std::int64_t stretch(std::int64_t e, std::int64_t side, std::int64_t n, std::int64_t left) {
-    if (side == 0) return left;
-    const std::int64_t t = (n - e + side - 1) / side;
-    return std::min(std::max<std::int64_t>(t, 1), left);
-}
-
 // Whether a line's numbers are small enough for stepping by whole stretches
 // (their products stay far inside 64 bits).
 bool nearFrame(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
@@ -180,69 +172,14 @@ void minorRange(std::int64_t m0, std::int32_t step, std::int64_t side, std::int6
     hi = std::min(((qhi + 1) * n - e0 - 1) / side, n);
 }
 
-// One step of a line's sum: e grows by side; when it reaches n (e + fall >=
-// 0, fall = side - n) it drops by n and x moves by dx. Conditional moves, not
-// a branch: for lines near the diagonal the outcome is a coin toss that a
-// branch would guess wrong half the time.
-inline void stepSum(std::int64_t& e, std::int64_t& x, std::int64_t side, std::int64_t fall, std::int64_t dx) {
-#if defined(__x86_64__)
-    std::int64_t t = e;
-    std::int64_t moved = 0;
-    asm("add %[fall], %[t]\n\t"
-        "lea (%[e],%[side]), %[e]\n\t"
-        "lea (%[x],%[dx]), %[moved]\n\t"
-        "cmovns %[t], %[e]\n\t"
-        "cmovns %[moved], %[x]"
-        : [t] "+&r"(t), [e] "+&r"(e), [x] "+&r"(x), [moved] "=&r"(moved)
-        : [fall] "r"(fall), [side] "r"(side), [dx] "r"(dx)
-        : "cc");
-#else
-    const std::int64_t t = e + fall;
-    e = t >= 0 ? t : e + side;
-    x = t >= 0 ? x + dx : x;
-#endif
-}
-
-// Count pixels of a line one at a time from (m, o) with the sum e, the other
-// axis stepped by stepSum. `Upright` says m is y; `Bytes` says a pixel is a
-// byte. False when a row could not be made (the plot has failed).
-template <bool Upright, bool Bytes>
-bool walkPixels(std::uint8_t** rows, std::int64_t height, std::int64_t m, std::int64_t o, std::int64_t sm,
-                std::int64_t so, std::int64_t side, std::int64_t n, std::int64_t e, std::int64_t count,
-                std::uint8_t value) {
-    std::int64_t x = Upright ? o : m;
-    std::int64_t line = height - (Upright ? m : o);
-    const std::int64_t fall = side - n;
-    for (; count > 0; --count) {
-        std::uint8_t* r = rows[line];
-        if (!r) [[unlikely]] {
-            if (!PLT_ras_TouchRow(static_cast<std::int32_t>(line))) return false;
-            r = rows[line];
-        }
-        const auto ux = static_cast<std::uint64_t>(x);
-        if constexpr (Bytes) r[ux] = value;
-        else r[ux >> 3] |= static_cast<std::uint8_t>(0x80U >> (ux & 7));
-        if constexpr (Upright) {
-            stepSum(e, x, side, fall, so);
-            line -= sm;
-        } else {
-            stepSum(e, line, side, fall, -so);
-            x += sm;
-        }
-    }
-    return true;
-}
-
 // The sum a line's minor axis holds after its n + 1 pixels.
 std::int64_t sumAfter(std::int64_t e0, std::int64_t side, std::int64_t n) { return (e0 + (n + 1) * side) % n; }
 
-// A line stepped along its longer axis (n steps of one pixel; the other
-// axis steps after the pixel whose sum, growing by `side`, reaches n) on a
-// plain frame: only the pixels inside the frame and in device rows yFirst ..
-// yLast are visited, found by division beforehand. `upright` says the longer
-// axis is y (then m is y and o is x). Returns the sum after the last pixel.
-// The pixels lo .. hi of such a line that lie inside the frame and in device
-// rows yFirst .. yLast; false when there are none.
+// The pixels lo .. hi of a line stepped along its longer axis (n steps of
+// one pixel; the other axis steps after the pixel whose sum, growing by
+// `side`, reaches n) that lie inside the frame and in device rows yFirst ..
+// yLast, found by division; false when there are none. `upright` says the
+// longer axis is y (then m is y and o is x).
 bool visitedPixels(std::int64_t m0, std::int64_t o0, std::int32_t sm, std::int32_t so, std::int64_t side,
                    std::int64_t n, std::int64_t e0, bool upright, std::int64_t yFirst, std::int64_t yLast,
                    std::int64_t& lo, std::int64_t& hi) {
@@ -262,72 +199,214 @@ bool visitedPixels(std::int64_t m0, std::int64_t o0, std::int32_t sm, std::int32
     return lo <= hi;
 }
 
+// The stretches of a line: the runs of pixels that share their coordinate
+// on the shorter axis, one after the other. With the sum e (0 <= e < n)
+// before the first pixel, the first stretch ends at the first pixel whose
+// sum reaches n; every later one is n / side pixels long or one more. Stretch
+// k starts at the first pixel i with e + i side >= k n; `rest` is
+// i side - (k n - e) for the next one (0 <= rest < side), and a rest that
+// the remainder of n / side takes below 0 makes that stretch the longer one.
+struct Stretches {
+    std::int64_t length;  // of the current stretch
+    std::int64_t rest, whole, part, side;
+
+    Stretches(std::int64_t e, std::int64_t sideLength, std::int64_t n, std::int64_t count)
+        : length(count), rest(0), whole(0), part(0), side(sideLength) {
+        if (side == 0) return;
+        length = (n - e + side - 1) / side;
+        rest = length * side - (n - e);
+        whole = n / side;
+        part = n % side;
+    }
+    void next() {
+        rest -= part;
+        const std::int64_t below = rest >> 63;  // -1 when the rest went below 0, else 0
+        rest += side & below;
+        length = whole - below;
+    }
+};
+
+// Pixels x .. x + len - 1 (len >= 1) of a 1-bit row set. A run that fits one
+// 8-byte window from x's byte (every row has 8 bytes to spare at its end) is
+// one OR of those bytes read as a word, most significant bit first; a longer
+// one is its end bytes and whole bytes between.
+inline void orBits(std::uint8_t* row, std::int64_t x, std::int64_t len) {
+    const std::int64_t s = x & 7;
+    std::uint8_t* at = row + (x >> 3);
+    if (s + len <= 64) [[likely]] {
+        std::uint64_t mask = (~std::uint64_t{0} << (64 - len)) >> s;
+        if constexpr (std::endian::native == std::endian::little) mask = __builtin_bswap64(mask);
+        std::uint64_t word = 0;
+        std::memcpy(&word, at, sizeof word);
+        word |= mask;
+        std::memcpy(at, &word, sizeof word);
+        return;
+    }
+    const std::int64_t end = s + len - 1;  // the last pixel, from at's first bit
+    at[0] |= static_cast<std::uint8_t>(0xFF >> s);
+    std::memset(at + 1, 0xFF, static_cast<std::size_t>(end / 8 - 1));
+    at[end / 8] |= static_cast<std::uint8_t>(0xFF << (7 - end % 8));
+}
+
+// Every device row ya .. yb (either order) made; false when one could not
+// be (the plot has failed).
+bool makeRows(std::int64_t ya, std::int64_t yb) {
+    RasterFrame& f = RASFRAME;
+    for (std::int64_t y = std::min(ya, yb); y <= std::max(ya, yb); ++y) {
+        const auto line = static_cast<std::int32_t>(f.height - y);
+        if (!f.rows[static_cast<std::size_t>(line)] && !PLT_ras_TouchRow(line)) return false;
+    }
+    return true;
+}
+
+// The stretches of a line along x, each one run of a row: `at` is the row
+// table's entry of the first row and `down` its step from row to row; x is
+// the first pixel's. `Forward` says x grows along the line. On 1-bit rows,
+// when every stretch fits an 8-byte window, a row is one OR of a mask made
+// for the two lengths a stretch can have.
+template <bool Bytes, bool Forward>
+void runsAlongX(std::uint8_t** at, std::ptrdiff_t down, std::int64_t x, Stretches run, std::int64_t count,
+                std::uint8_t value) {
+    // Forward: the next run's first pixel; else one past the next run's last.
+    std::int64_t edge = Forward ? x : x + 1;
+    const auto put = [&](std::int64_t t) {
+        std::uint8_t* r = *at;
+        at += down;
+        std::int64_t first = 0;
+        if constexpr (Forward) {
+            first = edge;
+            edge += t;
+        } else {
+            edge -= t;
+            first = edge;
+        }
+        if constexpr (Bytes) std::memset(r + first, value, static_cast<std::size_t>(t));
+        else orBits(r, first, t);
+    };
+    if constexpr (!Bytes) {
+        // The first stretch is no longer than whole + 1 pixels, nor is any later one.
+        if (run.side > 0 && run.whole + 1 <= 64 - 7) {
+            put(std::min(run.length, count));
+            count -= std::min(run.length, count);
+            const std::uint64_t top = ~std::uint64_t{0} << (64 - run.whole - 1);
+            const std::uint64_t masks[2] = {top << 1, top};  // whole pixels, whole + 1
+            while (count > run.whole + 1) {
+                run.next();
+                const std::int64_t t = run.length;
+                std::uint8_t* r = *at;
+                at += down;
+                std::int64_t first = 0;
+                if constexpr (Forward) {
+                    first = edge;
+                    edge += t;
+                } else {
+                    edge -= t;
+                    first = edge;
+                }
+                std::uint64_t mask = masks[t - run.whole] >> (first & 7);
+                if constexpr (std::endian::native == std::endian::little) mask = __builtin_bswap64(mask);
+                std::uint8_t* w = r + (first >> 3);
+                std::uint64_t word = 0;
+                std::memcpy(&word, w, sizeof word);
+                word |= mask;
+                std::memcpy(w, &word, sizeof word);
+                count -= t;
+            }
+            while (count > 0) {
+                run.next();
+                const std::int64_t t = std::min(run.length, count);
+                put(t);
+                count -= t;
+            }
+            return;
+        }
+    }
+    for (;;) {
+        const std::int64_t t = std::min(run.length, count);
+        put(t);
+        count -= t;
+        if (count == 0) return;
+        run.next();
+    }
+}
+
+// The stretches of a line along y, each a column of pixels of one x that
+// share their byte (and bit); x steps by `so` from one to the next.
+template <bool Bytes>
+void runsAlongY(std::uint8_t** at, std::ptrdiff_t down, std::int64_t x, std::int32_t so, Stretches run,
+                std::int64_t count, std::uint8_t value) {
+    for (;;) {
+        std::int64_t t = std::min(run.length, count);
+        count -= t;
+        const auto ux = static_cast<std::size_t>(x);
+        if constexpr (Bytes) {
+            for (; t > 0; --t, at += down) (*at)[ux] = value;
+        } else {
+            const std::size_t byte = ux >> 3;
+            const auto bit = static_cast<std::uint8_t>(0x80U >> (ux & 7));
+            for (; t > 0; --t, at += down) (*at)[byte] |= bit;
+        }
+        if (count == 0) return;
+        x += so;
+        run.next();
+    }
+}
+
+// A line along y whose stretches are one or two pixels (near the diagonal):
+// pixel by pixel, the sum e (0 <= e < n) stepped without a branch, whose
+// outcome there is close to a coin toss.
+template <bool Bytes>
+void pixelsAlongY(std::uint8_t** at, std::ptrdiff_t down, std::int64_t x, std::int64_t so, std::int64_t e,
+                  std::int64_t side, std::int64_t n, std::int64_t count, std::uint8_t value) {
+    for (;;) {
+        const auto ux = static_cast<std::size_t>(x);
+        if constexpr (Bytes) (*at)[ux] = value;
+        else (*at)[ux >> 3] |= static_cast<std::uint8_t>(0x80U >> (ux & 7));
+        if (--count == 0) return;
+        at += down;
+        e += side;
+        const std::int64_t past = e - n;
+        const std::int64_t reached = ~(past >> 63);  // all ones when e reached n
+        e = past >= 0 ? past : e;
+        x += so & reached;
+    }
+}
+
+// A line stepped along its longer axis on a plain frame (see visitedPixels):
+// only the pixels inside the frame and in device rows yFirst .. yLast are
+// visited, a stretch at a time. `rowsMade` says every row the line reaches
+// exists already (a batch makes them before it is drawn); else they are made
+// first. Returns the sum after the last pixel.
 std::int64_t stepAlong(std::int64_t m0, std::int64_t o0, std::int32_t sm, std::int32_t so, std::int64_t side,
                        std::int64_t n, std::int64_t e0, std::int32_t colour, bool upright, std::int64_t yFirst,
-                       std::int64_t yLast) {
+                       std::int64_t yLast, bool rowsMade) {
     RasterFrame& f = RASFRAME;
     const std::int64_t after = sumAfter(e0, side, n);
     std::int64_t lo = 0, hi = 0;
     if (!visitedPixels(m0, o0, sm, so, side, n, e0, upright, yFirst, yLast, lo, hi)) return after;
     const std::int64_t sum = e0 + lo * side;
-    std::int64_t e = sum % n, m = m0 + sm * lo, o = o0 + so * (sum / n), count = hi - lo + 1;
-    const std::uint8_t value = static_cast<std::uint8_t>(clampColour(colour));
+    const std::int64_t m = m0 + sm * lo, o = o0 + so * (sum / n), count = hi - lo + 1;
+    if (!rowsMade) {
+        const std::int64_t last = upright ? m + sm * (count - 1) : o0 + so * ((e0 + hi * side) / n);
+        if (!makeRows(upright ? m : o, last)) return after;
+    }
+    const Stretches run(sum % n, side, n, count);
+    const auto value = static_cast<std::uint8_t>(clampColour(colour));
     const bool bytes = f.bits == 8;
-    const std::int64_t height = f.height;
-    std::uint8_t** rows = f.rows.data();
-    const auto row = [&](std::int64_t y) -> std::uint8_t* {
-        const auto line = static_cast<std::int32_t>(height - y);
-        if (!rows[line] && !PLT_ras_TouchRow(line)) return nullptr;
-        return rows[line];
-    };
-    // Stretches shorter than four pixels: one pixel at a time, no branch on
-    // the sum.
-    if (side * 4 > n) {
-        if (upright) {
-            if (bytes) walkPixels<true, true>(rows, height, m, o, sm, so, side, n, e, count, value);
-            else walkPixels<true, false>(rows, height, m, o, sm, so, side, n, e, count, value);
-        } else {
-            if (bytes) walkPixels<false, true>(rows, height, m, o, sm, so, side, n, e, count, value);
-            else walkPixels<false, false>(rows, height, m, o, sm, so, side, n, e, count, value);
-        }
-        return after;
-    }
-    if (!upright) {
-        // Along x: each row's stretch is found by one division and set as
-        // whole bytes.
-        while (count > 0) {
-            if (!row(o)) return after;
-            const std::int64_t t = stretch(e, side, n, count);
-            setRun(static_cast<std::int32_t>(o), m, m + (t - 1) * sm, colour);
-            m += t * sm;
-            e += t * side;
-            count -= t;
-            if (e >= n) {
-                e -= n;
-                o += so;
-            }
-        }
-        return after;
-    }
-    // Along y: one pixel a row; the pixels of a column share their byte and
-    // bit, and the column's end is a branch guessed right most of the way.
-    while (count > 0) {
-        const auto ux = static_cast<std::uint64_t>(o);
-        const std::uint64_t at = bytes ? ux : ux >> 3;
-        const auto bit = static_cast<std::uint8_t>(0x80U >> (ux & 7));
-        do {
-            std::uint8_t* r = row(m);
-            if (!r) return after;
-            if (bytes) r[at] = value;
-            else r[at] |= bit;
-            m += sm;
-            e += side;
-            --count;
-        } while (e < n && count > 0);
-        if (e >= n) {
-            e -= n;
-            o += so;
-        }
+    // Device row y is frame row H - y: the row table is walked against y.
+    std::uint8_t** at = f.rows.data() + (f.height - (upright ? m : o));
+    if (upright && side * 2 > n) {
+        if (bytes) pixelsAlongY<true>(at, -sm, o, so, sum % n, side, n, count, value);
+        else pixelsAlongY<false>(at, -sm, o, so, sum % n, side, n, count, value);
+    } else if (upright) {
+        if (bytes) runsAlongY<true>(at, -sm, o, so, run, count, value);
+        else runsAlongY<false>(at, -sm, o, so, run, count, value);
+    } else if (sm > 0) {
+        if (bytes) runsAlongX<true, true>(at, -so, m, run, count, value);
+        else runsAlongX<false, true>(at, -so, m, run, count, value);
+    } else {
+        if (bytes) runsAlongX<true, false>(at, -so, m, run, count, value);
+        else runsAlongX<false, false>(at, -so, m, run, count, value);
     }
     return after;
 }
@@ -372,8 +451,8 @@ void drawStroke(const Stroke& s, std::int64_t yFirst, std::int64_t yLast) {
     const std::int64_t ax = std::llabs(std::int64_t{s.x1} - s.x0);
     const std::int64_t ay = std::llabs(std::int64_t{s.y1} - s.y0);
     const std::int64_t n = std::max(ax, ay);
-    if (ax >= ay) stepAlong(s.x0, s.y0, sx, sy, ay, n, s.e, s.colour, false, yFirst, yLast);
-    else stepAlong(s.y0, s.x0, sy, sx, ax, n, s.e, s.colour, true, yFirst, yLast);
+    if (ax >= ay) stepAlong(s.x0, s.y0, sx, sy, ay, n, s.e, s.colour, false, yFirst, yLast, true);
+    else stepAlong(s.y0, s.x0, sy, sx, ax, n, s.e, s.colour, true, yFirst, yLast, true);
 }
 
 // The lines of a plot are kept in batches and drawn together by a few
@@ -578,8 +657,8 @@ void stepLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1
         }
         flushLines();
         const RasterFrame& f = RASFRAME;
-        if (flat) ey = stepAlong(x0, y0, sx, sy, ay, n, ey, colour, false, 1, f.height - 1);
-        else ex = stepAlong(y0, x0, sy, sx, ax, n, ex, colour, true, 1, f.height - 1);
+        if (flat) ey = stepAlong(x0, y0, sx, sy, ay, n, ey, colour, false, 1, f.height - 1, false);
+        else ex = stepAlong(y0, x0, sy, sx, ax, n, ex, colour, true, 1, f.height - 1, false);
         return;
     }
     std::int32_t x = x0, y = y0;
