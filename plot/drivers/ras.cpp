@@ -330,6 +330,9 @@ void runsAlongX(std::uint8_t** at, std::ptrdiff_t down, std::int64_t x, Stretche
     }
 }
 
+// The bit of pixel x within its byte (the leftmost pixel is the most significant bit).
+constexpr std::uint8_t kBit[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+
 // The stretches of a line along y, each a column of pixels of one x that
 // share their byte (and bit); x steps by `so` from one to the next.
 template <bool Bytes>
@@ -343,7 +346,7 @@ void runsAlongY(std::uint8_t** at, std::ptrdiff_t down, std::int64_t x, std::int
             for (; t > 0; --t, at += down) (*at)[ux] = value;
         } else {
             const std::size_t byte = ux >> 3;
-            const auto bit = static_cast<std::uint8_t>(0x80U >> (ux & 7));
+            const std::uint8_t bit = kBit[ux & 7];
             for (; t > 0; --t, at += down) (*at)[byte] |= bit;
         }
         if (count == 0) return;
@@ -352,23 +355,38 @@ void runsAlongY(std::uint8_t** at, std::ptrdiff_t down, std::int64_t x, std::int
     }
 }
 
-// A line along y whose stretches are one or two pixels (near the diagonal):
-// pixel by pixel, the sum e (0 <= e < n) stepped without a branch, whose
-// outcome there is close to a coin toss.
+// A line along y whose stretches are under three pixels (near the diagonal):
+// pixel by pixel, the sum's step taken without a branch, whose outcome
+// there is close to a coin toss. p is the sum less n (below 0 until the sum
+// reaches n), so one sign decides both the step of x and the sum's drop.
 template <bool Bytes>
 void pixelsAlongY(std::uint8_t** at, std::ptrdiff_t down, std::int64_t x, std::int64_t so, std::int64_t e,
                   std::int64_t side, std::int64_t n, std::int64_t count, std::uint8_t value) {
+    std::int64_t p = e - n;
     for (;;) {
         const auto ux = static_cast<std::size_t>(x);
         if constexpr (Bytes) (*at)[ux] = value;
-        else (*at)[ux >> 3] |= static_cast<std::uint8_t>(0x80U >> (ux & 7));
+        else (*at)[ux >> 3] |= kBit[ux & 7];
         if (--count == 0) return;
         at += down;
-        e += side;
-        const std::int64_t past = e - n;
-        const std::int64_t reached = ~(past >> 63);  // all ones when e reached n
-        e = past >= 0 ? past : e;
-        x += so & reached;
+#if defined(__x86_64__)
+        // Conditional moves on the sign of the sum (a compiler turns the
+        // portable form into a branch).
+        std::int64_t moved = 0, dropped = 0;
+        asm("add %[side], %[p]\n\t"
+            "lea (%[x],%[so]), %[moved]\n\t"
+            "lea (%[p],%[less]), %[dropped]\n\t"
+            "cmovns %[dropped], %[p]\n\t"
+            "cmovns %[moved], %[x]"
+            : [p] "+&r"(p), [x] "+&r"(x), [moved] "=&r"(moved), [dropped] "=&r"(dropped)
+            : [side] "r"(side), [so] "r"(so), [less] "r"(-n)
+            : "cc");
+#else
+        p += side;
+        const std::int64_t dropped = p - n, moved = x + so;
+        x = p >= 0 ? moved : x;
+        p = p >= 0 ? dropped : p;
+#endif
     }
 }
 
@@ -395,7 +413,7 @@ std::int64_t stepAlong(std::int64_t m0, std::int64_t o0, std::int32_t sm, std::i
     const bool bytes = f.bits == 8;
     // Device row y is frame row H - y: the row table is walked against y.
     std::uint8_t** at = f.rows.data() + (f.height - (upright ? m : o));
-    if (upright && side * 2 > n) {
+    if (upright && side * 3 > n) {
         if (bytes) pixelsAlongY<true>(at, -sm, o, so, sum % n, side, n, count, value);
         else pixelsAlongY<false>(at, -sm, o, so, sum % n, side, n, count, value);
     } else if (upright) {

@@ -537,6 +537,8 @@ TEST_F(Raster, SteppedLinesOfEveryKindSetExactlyThePixelsOfTheRule) {
         {20, 30, 69, 130, 1, "along y, one a longer stretch"},
         {20, 30, 80, 130, 1, "along y, x steps in three rows of five"},
         {100, 20, 40, 110, 1, "along y, x steps in two rows of three, back"},
+        {20, 30, 53, 130, 1, "along y, stretches of three or four pixels"},
+        {20, 30, 54, 130, 1, "along y, stretches of two or three pixels"},
         {20, 30, 120, 80, 1, "along x, stretches of two pixels"},
         {20, 30, 120, 81, 1, "along x, just past two"},
         {1, 100, 319, 100, 1, "level across the frame"},
