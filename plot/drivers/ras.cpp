@@ -259,29 +259,57 @@ bool makeRows(std::int64_t ya, std::int64_t yb) {
     return true;
 }
 
+// A second stroke drawn with a first (twinOf): its pixel i is the first's
+// pixel i + 1 moved by x pixels across and `line` entries of the row table.
+// Kernels given Twin set both pixels at each step of the first stroke.
+struct TwinShift {
+    std::ptrdiff_t line = 0;
+    std::int64_t x = 0;
+};
+
+// Pixels x .. x + len - 1 of a row, 1-bit or bytes.
+template <bool Bytes>
+inline void putRun(std::uint8_t* row, std::int64_t x, std::int64_t len, std::uint8_t value) {
+    if constexpr (Bytes) std::memset(row + x, value, static_cast<std::size_t>(len));
+    else orBits(row, x, len);
+}
+
+// One OR of a mask (most significant bit first, shifted to x's bit) into
+// the 8 bytes from x's byte of a 1-bit row.
+inline void orWord(std::uint8_t* row, std::int64_t x, std::uint64_t top) {
+    std::uint64_t mask = top >> (x & 7);
+    if constexpr (std::endian::native == std::endian::little) mask = __builtin_bswap64(mask);
+    std::uint8_t* w = row + (x >> 3);
+    std::uint64_t word = 0;
+    std::memcpy(&word, w, sizeof word);
+    word |= mask;
+    std::memcpy(w, &word, sizeof word);
+}
+
 // The stretches of a line along x, each one run of a row: `at` is the row
 // table's entry of the first row and `down` its step from row to row; x is
 // the first pixel's. `Forward` says x grows along the line. On 1-bit rows,
 // when every stretch fits an 8-byte window, a row is one OR of a mask made
 // for the two lengths a stretch can have.
-template <bool Bytes, bool Forward>
+template <bool Bytes, bool Forward, bool Twin>
 void runsAlongX(std::uint8_t** at, std::ptrdiff_t down, std::int64_t x, Stretches run, std::int64_t count,
-                std::uint8_t value) {
+                std::uint8_t value, TwinShift twin) {
     // Forward: the next run's first pixel; else one past the next run's last.
     std::int64_t edge = Forward ? x : x + 1;
-    const auto put = [&](std::int64_t t) {
-        std::uint8_t* r = *at;
-        at += down;
-        std::int64_t first = 0;
+    const auto firstOf = [&](std::int64_t t) {
         if constexpr (Forward) {
-            first = edge;
             edge += t;
+            return edge - t;
         } else {
             edge -= t;
-            first = edge;
+            return edge;
         }
-        if constexpr (Bytes) std::memset(r + first, value, static_cast<std::size_t>(t));
-        else orBits(r, first, t);
+    };
+    const auto put = [&](std::int64_t t) {
+        const std::int64_t first = firstOf(t);
+        putRun<Bytes>(*at, first, t, value);
+        if constexpr (Twin) putRun<Bytes>(at[twin.line], first + twin.x, t, value);
+        at += down;
     };
     if constexpr (!Bytes) {
         // The first stretch is no longer than whole + 1 pixels, nor is any later one.
@@ -293,23 +321,11 @@ void runsAlongX(std::uint8_t** at, std::ptrdiff_t down, std::int64_t x, Stretche
             while (count > run.whole + 1) {
                 run.next();
                 const std::int64_t t = run.length;
-                std::uint8_t* r = *at;
+                const std::uint64_t mask = masks[t - run.whole];
+                const std::int64_t first = firstOf(t);
+                orWord(*at, first, mask);
+                if constexpr (Twin) orWord(at[twin.line], first + twin.x, mask);
                 at += down;
-                std::int64_t first = 0;
-                if constexpr (Forward) {
-                    first = edge;
-                    edge += t;
-                } else {
-                    edge -= t;
-                    first = edge;
-                }
-                std::uint64_t mask = masks[t - run.whole] >> (first & 7);
-                if constexpr (std::endian::native == std::endian::little) mask = __builtin_bswap64(mask);
-                std::uint8_t* w = r + (first >> 3);
-                std::uint64_t word = 0;
-                std::memcpy(&word, w, sizeof word);
-                word |= mask;
-                std::memcpy(w, &word, sizeof word);
                 count -= t;
             }
             while (count > 0) {
@@ -333,21 +349,36 @@ void runsAlongX(std::uint8_t** at, std::ptrdiff_t down, std::int64_t x, Stretche
 // The bit of pixel x within its byte (the leftmost pixel is the most significant bit).
 constexpr std::uint8_t kBit[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
 
+// Pixel x of a row, 1-bit or a byte.
+template <bool Bytes>
+inline void putPixel(std::uint8_t* row, std::int64_t x, std::uint8_t value) {
+    const auto ux = static_cast<std::size_t>(x);
+    if constexpr (Bytes) row[ux] = value;
+    else row[ux >> 3] |= kBit[ux & 7];
+}
+
 // The stretches of a line along y, each a column of pixels of one x that
 // share their byte (and bit); x steps by `so` from one to the next.
-template <bool Bytes>
+template <bool Bytes, bool Twin>
 void runsAlongY(std::uint8_t** at, std::ptrdiff_t down, std::int64_t x, std::int32_t so, Stretches run,
-                std::int64_t count, std::uint8_t value) {
+                std::int64_t count, std::uint8_t value, TwinShift twin) {
     for (;;) {
         std::int64_t t = std::min(run.length, count);
         count -= t;
         const auto ux = static_cast<std::size_t>(x);
+        const auto tx = static_cast<std::size_t>(x + twin.x);
         if constexpr (Bytes) {
-            for (; t > 0; --t, at += down) (*at)[ux] = value;
+            for (; t > 0; --t, at += down) {
+                (*at)[ux] = value;
+                if constexpr (Twin) at[twin.line][tx] = value;
+            }
         } else {
-            const std::size_t byte = ux >> 3;
-            const std::uint8_t bit = kBit[ux & 7];
-            for (; t > 0; --t, at += down) (*at)[byte] |= bit;
+            const std::size_t byte = ux >> 3, twinByte = tx >> 3;
+            const std::uint8_t bit = kBit[ux & 7], twinBit = kBit[tx & 7];
+            for (; t > 0; --t, at += down) {
+                (*at)[byte] |= bit;
+                if constexpr (Twin) at[twin.line][twinByte] |= twinBit;
+            }
         }
         if (count == 0) return;
         x += so;
@@ -359,14 +390,13 @@ void runsAlongY(std::uint8_t** at, std::ptrdiff_t down, std::int64_t x, std::int
 // pixel by pixel, the sum's step taken without a branch, whose outcome
 // there is close to a coin toss. p is the sum less n (below 0 until the sum
 // reaches n), so one sign decides both the step of x and the sum's drop.
-template <bool Bytes>
+template <bool Bytes, bool Twin>
 void pixelsAlongY(std::uint8_t** at, std::ptrdiff_t down, std::int64_t x, std::int64_t so, std::int64_t e,
-                  std::int64_t side, std::int64_t n, std::int64_t count, std::uint8_t value) {
+                  std::int64_t side, std::int64_t n, std::int64_t count, std::uint8_t value, TwinShift twin) {
     std::int64_t p = e - n;
     for (;;) {
-        const auto ux = static_cast<std::size_t>(x);
-        if constexpr (Bytes) (*at)[ux] = value;
-        else (*at)[ux >> 3] |= kBit[ux & 7];
+        putPixel<Bytes>(*at, x, value);
+        if constexpr (Twin) putPixel<Bytes>(at[twin.line], x + twin.x, value);
         if (--count == 0) return;
         at += down;
 #if defined(__x86_64__)
@@ -390,6 +420,44 @@ void pixelsAlongY(std::uint8_t** at, std::ptrdiff_t down, std::int64_t x, std::i
     }
 }
 
+// A stroke along its longer axis: m is that axis (y when `upright`), o the
+// other; m steps by sm every pixel, o by so after each pixel whose sum,
+// growing by `side`, reaches n.
+struct Along {
+    std::int64_t m0, o0;
+    std::int32_t sm, so;
+    std::int64_t side, n;
+    bool upright;
+};
+
+// Pixels lo .. hi of a stroke (and of its twin, when given) on a plain frame
+// whose rows they reach are made.
+template <bool Twin>
+void stepRange(const Along& a, std::int64_t e0, std::int32_t colour, std::int64_t lo, std::int64_t hi,
+               TwinShift twin) {
+    RasterFrame& f = RASFRAME;
+    const std::int64_t sum = e0 + lo * a.side;
+    const std::int64_t m = a.m0 + a.sm * lo, o = a.o0 + a.so * (sum / a.n), count = hi - lo + 1;
+    const Stretches run(sum % a.n, a.side, a.n, count);
+    const auto value = static_cast<std::uint8_t>(clampColour(colour));
+    const bool bytes = f.bits == 8;
+    // Device row y is frame row H - y: the row table is walked against y.
+    std::uint8_t** at = f.rows.data() + (f.height - (a.upright ? m : o));
+    if (a.upright && a.side * 3 > a.n) {
+        if (bytes) pixelsAlongY<true, Twin>(at, -a.sm, o, a.so, sum % a.n, a.side, a.n, count, value, twin);
+        else pixelsAlongY<false, Twin>(at, -a.sm, o, a.so, sum % a.n, a.side, a.n, count, value, twin);
+    } else if (a.upright) {
+        if (bytes) runsAlongY<true, Twin>(at, -a.sm, o, a.so, run, count, value, twin);
+        else runsAlongY<false, Twin>(at, -a.sm, o, a.so, run, count, value, twin);
+    } else if (a.sm > 0) {
+        if (bytes) runsAlongX<true, true, Twin>(at, -a.so, m, run, count, value, twin);
+        else runsAlongX<false, true, Twin>(at, -a.so, m, run, count, value, twin);
+    } else {
+        if (bytes) runsAlongX<true, false, Twin>(at, -a.so, m, run, count, value, twin);
+        else runsAlongX<false, false, Twin>(at, -a.so, m, run, count, value, twin);
+    }
+}
+
 // A line stepped along its longer axis on a plain frame (see visitedPixels):
 // only the pixels inside the frame and in device rows yFirst .. yLast are
 // visited, a stretch at a time. `rowsMade` says every row the line reaches
@@ -398,34 +466,15 @@ void pixelsAlongY(std::uint8_t** at, std::ptrdiff_t down, std::int64_t x, std::i
 std::int64_t stepAlong(std::int64_t m0, std::int64_t o0, std::int32_t sm, std::int32_t so, std::int64_t side,
                        std::int64_t n, std::int64_t e0, std::int32_t colour, bool upright, std::int64_t yFirst,
                        std::int64_t yLast, bool rowsMade) {
-    RasterFrame& f = RASFRAME;
     const std::int64_t after = sumAfter(e0, side, n);
     std::int64_t lo = 0, hi = 0;
     if (!visitedPixels(m0, o0, sm, so, side, n, e0, upright, yFirst, yLast, lo, hi)) return after;
-    const std::int64_t sum = e0 + lo * side;
-    const std::int64_t m = m0 + sm * lo, o = o0 + so * (sum / n), count = hi - lo + 1;
     if (!rowsMade) {
-        const std::int64_t last = upright ? m + sm * (count - 1) : o0 + so * ((e0 + hi * side) / n);
-        if (!makeRows(upright ? m : o, last)) return after;
+        const std::int64_t first = upright ? m0 + sm * lo : o0 + so * ((e0 + lo * side) / n);
+        const std::int64_t last = upright ? m0 + sm * hi : o0 + so * ((e0 + hi * side) / n);
+        if (!makeRows(first, last)) return after;
     }
-    const Stretches run(sum % n, side, n, count);
-    const auto value = static_cast<std::uint8_t>(clampColour(colour));
-    const bool bytes = f.bits == 8;
-    // Device row y is frame row H - y: the row table is walked against y.
-    std::uint8_t** at = f.rows.data() + (f.height - (upright ? m : o));
-    if (upright && side * 3 > n) {
-        if (bytes) pixelsAlongY<true>(at, -sm, o, so, sum % n, side, n, count, value);
-        else pixelsAlongY<false>(at, -sm, o, so, sum % n, side, n, count, value);
-    } else if (upright) {
-        if (bytes) runsAlongY<true>(at, -sm, o, so, run, count, value);
-        else runsAlongY<false>(at, -sm, o, so, run, count, value);
-    } else if (sm > 0) {
-        if (bytes) runsAlongX<true, true>(at, -so, m, run, count, value);
-        else runsAlongX<false, true>(at, -so, m, run, count, value);
-    } else {
-        if (bytes) runsAlongX<true, false>(at, -so, m, run, count, value);
-        else runsAlongX<false, false>(at, -so, m, run, count, value);
-    }
+    stepRange<false>(Along{m0, o0, sm, so, side, n, upright}, e0, colour, lo, hi, TwinShift{});
     return after;
 }
 
@@ -462,15 +511,68 @@ bool strokeRows(const Stroke& s, std::int64_t& yFirst, std::int64_t& yLast) {
     return true;
 }
 
-// One stroke on the plain frame, only in device rows yFirst .. yLast.
-void drawStroke(const Stroke& s, std::int64_t yFirst, std::int64_t yLast) {
+// A stroke's geometry along its longer axis.
+Along alongOf(const Stroke& s) {
     const std::int32_t sx = s.x1 > s.x0 ? 1 : (s.x1 < s.x0 ? -1 : 0);
     const std::int32_t sy = s.y1 > s.y0 ? 1 : (s.y1 < s.y0 ? -1 : 0);
     const std::int64_t ax = std::llabs(std::int64_t{s.x1} - s.x0);
     const std::int64_t ay = std::llabs(std::int64_t{s.y1} - s.y0);
     const std::int64_t n = std::max(ax, ay);
-    if (ax >= ay) stepAlong(s.x0, s.y0, sx, sy, ay, n, s.e, s.colour, false, yFirst, yLast, true);
-    else stepAlong(s.y0, s.x0, sy, sx, ax, n, s.e, s.colour, true, yFirst, yLast, true);
+    if (ax >= ay) return Along{s.x0, s.y0, sx, sy, ay, n, false};
+    return Along{s.y0, s.x0, sy, sx, ax, n, true};
+}
+
+// One stroke on the plain frame, only in device rows yFirst .. yLast.
+void drawStroke(const Stroke& s, std::int64_t yFirst, std::int64_t yLast) {
+    const Along a = alongOf(s);
+    stepAlong(a.m0, a.o0, a.sm, a.so, a.side, a.n, s.e, s.colour, a.upright, yFirst, yLast, true);
+}
+
+// Whether stroke b, which follows a, is a's twin: of the same colour and
+// length and direction, its shorter axis's sum starting where a's next
+// pixel's would (as the strokes of a wide line do). Then b's pixel i is a's
+// pixel i + 1 (a stepped once past its end) moved by the difference of
+// their starts less one step of a.
+bool twinOf(const Stroke& a, const Stroke& b) {
+    if (a.colour != b.colour || a.x1 - a.x0 != b.x1 - b.x0 || a.y1 - a.y0 != b.y1 - b.y0) return false;
+    const Along g = alongOf(a);
+    return g.n > 0 && b.e == (a.e + g.side) % g.n;
+}
+
+// Two twin strokes on the plain frame, only in device rows yFirst .. yLast:
+// where both have pixels, one walk sets the pixels of both.
+void drawTwins(const Stroke& a, const Stroke& b, std::int64_t yFirst, std::int64_t yLast) {
+    const Along g = alongOf(a), h = alongOf(b);
+    std::int64_t loA = 0, hiA = -1, loB = 0, hiB = -1;
+    const bool inA = visitedPixels(g.m0, g.o0, g.sm, g.so, g.side, g.n, a.e, g.upright, yFirst, yLast, loA, hiA);
+    const bool inB = visitedPixels(h.m0, h.o0, h.sm, h.so, h.side, h.n, b.e, h.upright, yFirst, yLast, loB, hiB);
+    // b's pixel i is a's i + 1 moved by (dm, do) along the axes.
+    const std::int64_t dm = h.m0 - g.m0 - g.sm;
+    const std::int64_t dn = h.o0 - g.o0 - g.so * ((a.e + g.side) / g.n);
+    const std::int64_t j0 = std::max(loA, loB + 1), j1 = std::min(hiA, hiB + 1);
+    if (!inA || !inB || j0 > j1) {
+        if (inA) stepRange<false>(g, a.e, a.colour, loA, hiA, TwinShift{});
+        if (inB) stepRange<false>(h, b.e, b.colour, loB, hiB, TwinShift{});
+        return;
+    }
+    const std::int64_t dx = g.upright ? dn : dm, dy = g.upright ? dm : dn;
+    stepRange<true>(g, a.e, a.colour, j0, j1, TwinShift{-dy, dx});
+    if (loA < j0) stepRange<false>(g, a.e, a.colour, loA, j0 - 1, TwinShift{});
+    if (hiA > j1) stepRange<false>(g, a.e, a.colour, j1 + 1, hiA, TwinShift{});
+    if (loB < j0 - 1) stepRange<false>(h, b.e, b.colour, loB, j0 - 2, TwinShift{});
+    if (hiB > j1 - 1) stepRange<false>(h, b.e, b.colour, j1, hiB, TwinShift{});
+}
+
+// A batch's strokes in device rows yFirst .. yLast, twins together.
+void drawStrokes(const std::vector<Stroke>& strokes, std::int64_t yFirst, std::int64_t yLast) {
+    for (std::size_t i = 0; i < strokes.size(); ++i) {
+        if (i + 1 < strokes.size() && twinOf(strokes[i], strokes[i + 1])) {
+            drawTwins(strokes[i], strokes[i + 1], yFirst, yLast);
+            ++i;
+        } else {
+            drawStroke(strokes[i], yFirst, yLast);
+        }
+    }
 }
 
 // The lines of a plot are kept in batches and drawn together by a few
@@ -501,7 +603,7 @@ struct LinePool {
             const std::int64_t a = first + k * rowsEach;
             const std::int64_t z = std::min(last, a + rowsEach - 1);
             hold.unlock();
-            for (const Stroke& s : work) drawStroke(s, a, z);
+            drawStrokes(work, a, z);
             hold.lock();
             if (--busy == 0) idle.notify_all();
         }
@@ -619,7 +721,7 @@ void handOutLines() {
             b.pool->draw(b.strokes, first, last);
             b.handedOut = true;
         } else {
-            for (const Stroke& s : b.strokes) drawStroke(s, first, last);
+            drawStrokes(b.strokes, first, last);
         }
     }
     b.strokes.clear();

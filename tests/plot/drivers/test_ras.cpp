@@ -594,6 +594,32 @@ TEST_F(Raster, SteppedLinesOfEveryKindSetExactlyThePixelsOfTheRule) {
                 const auto got = frameRows();
                 for (std::size_t r = 0; r < want.size(); ++r) ASSERT_EQ(got[r], want[r]) << "frame row " << r;
             }
+            // Two lines of the same colour, length and direction one after
+            // the other in a batch: the second's sums start as a stroke's
+            // that goes on from the first (level ones, diagonal ones) or
+            // not (its sum starts at 0, the first's ends elsewhere).
+            const Case pairs[][2] = {
+                {{10, 50, 200, 50, 1, "level"}, {30, 52, 220, 52, 1, "level"}},
+                {{10, 10, 150, 150, 1, "diagonal"}, {12, 10, 152, 150, 1, "diagonal"}},
+                {{10, 20, 100, 50, 1, "slope 1:3"}, {11, 21, 101, 51, 1, "slope 1:3"}},
+                {{20, 10, 50, 190, 2, "steep, wide"}, {21, 10, 51, 190, 2, "steep, wide"}},
+            };
+            for (const auto& pair : pairs) {
+                if (threads == 0) continue;
+                SCOPED_TRACE(::testing::Message() << "a pair: " << pair[0].what);
+                clearFrame();
+                auto want = referencePixels(pair[0].x0, pair[0].y0, pair[0].x1, pair[0].y1, pair[0].width);
+                for (const Case& c : pair) {
+                    RASFRAME.lineWidth = c.width;
+                    plotLine(d.get(), 100, c.x0, c.y0, c.x1, c.y1);
+                }
+                PLT_ras_FlushLines();
+                const auto second = referencePixels(pair[1].x0, pair[1].y0, pair[1].x1, pair[1].y1, pair[1].width);
+                want.insert(want.end(), second.begin(), second.end());
+                const auto rows = expectedRows(want, 42);
+                const auto got = frameRows();
+                for (std::size_t r = 0; r < rows.size(); ++r) ASSERT_EQ(got[r], rows[r]) << "frame row " << r;
+            }
             RASFRAME.lineWidth = 0;
             d->methods.end(d.get());
         }
