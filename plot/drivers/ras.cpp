@@ -480,11 +480,13 @@ std::int64_t stepAlong(std::int64_t m0, std::int64_t o0, std::int32_t sm, std::i
 
 // A stroke of a line kept to be drawn with the others of its batch: its
 // ends, colour and the starting sum of its shorter axis (the longer one's
-// always starts at 0 on this path).
+// always starts at 0 on this path); the device rows it sets pixels in, found
+// when the batch is handed out (none: first above last).
 struct Stroke {
     std::int32_t x0, y0, x1, y1;
     std::int32_t colour;
     std::int64_t e;
+    std::int32_t rowFirst, rowLast;
 };
 
 // The device rows a stroke sets pixels in: yFirst .. yLast, every one of
@@ -563,13 +565,17 @@ void drawTwins(const Stroke& a, const Stroke& b, std::int64_t yFirst, std::int64
     if (hiB > j1 - 1) stepRange<false>(h, b.e, b.colour, j1, hiB, TwinShift{});
 }
 
-// A batch's strokes in device rows yFirst .. yLast, twins together.
+// A batch's strokes in device rows yFirst .. yLast, twins together; a
+// stroke whose rows all lie outside them is passed over.
 void drawStrokes(const std::vector<Stroke>& strokes, std::int64_t yFirst, std::int64_t yLast) {
+    const auto meets = [&](const Stroke& s) {
+        return s.rowFirst <= s.rowLast && s.rowFirst <= yLast && s.rowLast >= yFirst;
+    };
     for (std::size_t i = 0; i < strokes.size(); ++i) {
         if (i + 1 < strokes.size() && twinOf(strokes[i], strokes[i + 1])) {
-            drawTwins(strokes[i], strokes[i + 1], yFirst, yLast);
+            if (meets(strokes[i]) || meets(strokes[i + 1])) drawTwins(strokes[i], strokes[i + 1], yFirst, yLast);
             ++i;
-        } else {
+        } else if (meets(strokes[i])) {
             drawStroke(strokes[i], yFirst, yLast);
         }
     }
@@ -683,9 +689,11 @@ bool touchBatchRows() {
     RasterFrame& f = RASFRAME;
     thread_local std::vector<std::int32_t> starts;
     starts.assign(static_cast<std::size_t>(f.height) + 1, 0);
-    for (const Stroke& s : LINEBATCH.strokes) {
+    for (Stroke& s : LINEBATCH.strokes) {
         std::int64_t a = 0, b = 0;
         if (!strokeRows(s, a, b)) continue;
+        s.rowFirst = static_cast<std::int32_t>(a);
+        s.rowLast = static_cast<std::int32_t>(b);
         ++starts[static_cast<std::size_t>(a)];
         --starts[static_cast<std::size_t>(b) + 1];
     }
@@ -768,7 +776,7 @@ void stepLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1
         if (defer) {
             LineBatch& b = LINEBATCH;
             if (b.strokes.capacity() < kBatchStrokes) b.strokes.reserve(kBatchStrokes);
-            b.strokes.push_back(Stroke{x0, y0, x1, y1, colour, flat ? ey : ex});
+            b.strokes.push_back(Stroke{x0, y0, x1, y1, colour, flat ? ey : ex, 1, 0});
             b.pixels += n + 1;
             if (flat) ey = sumAfter(ey, ay, n);
             else ex = sumAfter(ex, ax, n);
