@@ -10,6 +10,7 @@
 #include <cstdarg>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <condition_variable>
@@ -126,15 +127,6 @@ void setRun(std::int32_t y, std::int64_t xa, std::int64_t xb, std::int32_t colou
     row[last] |= right;
 }
 
-// How many pixels a stretch has: stepping adds `side` to the sum `e`
-// (0 <= e < n) after each pixel and the other axis steps after the first
-// pixel that brings the sum to n; no more than `left`.
-std::int64_t stretch(std::int64_t e, std::int64_t side, std::int64_t n, std::int64_t left) {
-    if (side == 0) return left;
-    const std::int64_t t = (n - e + side - 1) / side;
-    return std::min(std::max<std::int64_t>(t, 1), left);
-}
-
 // Whether a line's numbers are small enough for stepping by whole stretches
 // (their products stay far inside 64 bits).
 bool nearFrame(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
@@ -180,69 +172,14 @@ void minorRange(std::int64_t m0, std::int32_t step, std::int64_t side, std::int6
     hi = std::min(((qhi + 1) * n - e0 - 1) / side, n);
 }
 
-// One step of a line's sum: e grows by side; when it reaches n (e + fall >=
-// 0, fall = side - n) it drops by n and x moves by dx. Conditional moves, not
-// a branch: for lines near the diagonal the outcome is a coin toss that a
-// branch would guess wrong half the time.
-inline void stepSum(std::int64_t& e, std::int64_t& x, std::int64_t side, std::int64_t fall, std::int64_t dx) {
-#if defined(__x86_64__)
-    std::int64_t t = e;
-    std::int64_t moved = 0;
-    asm("add %[fall], %[t]\n\t"
-        "lea (%[e],%[side]), %[e]\n\t"
-        "lea (%[x],%[dx]), %[moved]\n\t"
-        "cmovns %[t], %[e]\n\t"
-        "cmovns %[moved], %[x]"
-        : [t] "+&r"(t), [e] "+&r"(e), [x] "+&r"(x), [moved] "=&r"(moved)
-        : [fall] "r"(fall), [side] "r"(side), [dx] "r"(dx)
-        : "cc");
-#else
-    const std::int64_t t = e + fall;
-    e = t >= 0 ? t : e + side;
-    x = t >= 0 ? x + dx : x;
-#endif
-}
-
-// Count pixels of a line one at a time from (m, o) with the sum e, the other
-// axis stepped by stepSum. `Upright` says m is y; `Bytes` says a pixel is a
-// byte. False when a row could not be made (the plot has failed).
-template <bool Upright, bool Bytes>
-bool walkPixels(std::uint8_t** rows, std::int64_t height, std::int64_t m, std::int64_t o, std::int64_t sm,
-                std::int64_t so, std::int64_t side, std::int64_t n, std::int64_t e, std::int64_t count,
-                std::uint8_t value) {
-    std::int64_t x = Upright ? o : m;
-    std::int64_t line = height - (Upright ? m : o);
-    const std::int64_t fall = side - n;
-    for (; count > 0; --count) {
-        std::uint8_t* r = rows[line];
-        if (!r) [[unlikely]] {
-            if (!PLT_ras_TouchRow(static_cast<std::int32_t>(line))) return false;
-            r = rows[line];
-        }
-        const auto ux = static_cast<std::uint64_t>(x);
-        if constexpr (Bytes) r[ux] = value;
-        else r[ux >> 3] |= static_cast<std::uint8_t>(0x80U >> (ux & 7));
-        if constexpr (Upright) {
-            stepSum(e, x, side, fall, so);
-            line -= sm;
-        } else {
-            stepSum(e, line, side, fall, -so);
-            x += sm;
-        }
-    }
-    return true;
-}
-
 // The sum a line's minor axis holds after its n + 1 pixels.
 std::int64_t sumAfter(std::int64_t e0, std::int64_t side, std::int64_t n) { return (e0 + (n + 1) * side) % n; }
 
-// A line stepped along its longer axis (n steps of one pixel; the other
-// axis steps after the pixel whose sum, growing by `side`, reaches n) on a
-// plain frame: only the pixels inside the frame and in device rows yFirst ..
-// yLast are visited, found by division beforehand. `upright` says the longer
-// axis is y (then m is y and o is x). Returns the sum after the last pixel.
-// The pixels lo .. hi of such a line that lie inside the frame and in device
-// rows yFirst .. yLast; false when there are none.
+// The pixels lo .. hi of a line stepped along its longer axis (n steps of
+// one pixel; the other axis steps after the pixel whose sum, growing by
+// `side`, reaches n) that lie inside the frame and in device rows yFirst ..
+// yLast, found by division; false when there are none. `upright` says the
+// longer axis is y (then m is y and o is x).
 bool visitedPixels(std::int64_t m0, std::int64_t o0, std::int32_t sm, std::int32_t so, std::int64_t side,
                    std::int64_t n, std::int64_t e0, bool upright, std::int64_t yFirst, std::int64_t yLast,
                    std::int64_t& lo, std::int64_t& hi) {
@@ -262,83 +199,294 @@ bool visitedPixels(std::int64_t m0, std::int64_t o0, std::int32_t sm, std::int32
     return lo <= hi;
 }
 
+// The stretches of a line: the runs of pixels that share their coordinate
+// on the shorter axis, one after the other. With the sum e (0 <= e < n)
+// before the first pixel, the first stretch ends at the first pixel whose
+// sum reaches n; every later one is n / side pixels long or one more. Stretch
+// k starts at the first pixel i with e + i side >= k n; `rest` is
+// i side - (k n - e) for the next one (0 <= rest < side), and a rest that
+// the remainder of n / side takes below 0 makes that stretch the longer one.
+struct Stretches {
+    std::int64_t length;  // of the current stretch
+    std::int64_t rest, whole, part, side;
+
+    Stretches(std::int64_t e, std::int64_t sideLength, std::int64_t n, std::int64_t count)
+        : length(count), rest(0), whole(0), part(0), side(sideLength) {
+        if (side == 0) return;
+        length = (n - e + side - 1) / side;
+        rest = length * side - (n - e);
+        whole = n / side;
+        part = n % side;
+    }
+    void next() {
+        rest -= part;
+        const std::int64_t below = rest >> 63;  // -1 when the rest went below 0, else 0
+        rest += side & below;
+        length = whole - below;
+    }
+};
+
+// Pixels x .. x + len - 1 (len >= 1) of a 1-bit row set. A run that fits one
+// 8-byte window from x's byte (every row has 8 bytes to spare at its end) is
+// one OR of those bytes read as a word, most significant bit first; a longer
+// one is its end bytes and whole bytes between.
+inline void orBits(std::uint8_t* row, std::int64_t x, std::int64_t len) {
+    const std::int64_t s = x & 7;
+    std::uint8_t* at = row + (x >> 3);
+    if (s + len <= 64) [[likely]] {
+        std::uint64_t mask = (~std::uint64_t{0} << (64 - len)) >> s;
+        if constexpr (std::endian::native == std::endian::little) mask = __builtin_bswap64(mask);
+        std::uint64_t word = 0;
+        std::memcpy(&word, at, sizeof word);
+        word |= mask;
+        std::memcpy(at, &word, sizeof word);
+        return;
+    }
+    const std::int64_t end = s + len - 1;  // the last pixel, from at's first bit
+    at[0] |= static_cast<std::uint8_t>(0xFF >> s);
+    std::memset(at + 1, 0xFF, static_cast<std::size_t>(end / 8 - 1));
+    at[end / 8] |= static_cast<std::uint8_t>(0xFF << (7 - end % 8));
+}
+
+// Every device row ya .. yb (either order) made; false when one could not
+// be (the plot has failed).
+bool makeRows(std::int64_t ya, std::int64_t yb) {
+    RasterFrame& f = RASFRAME;
+    for (std::int64_t y = std::min(ya, yb); y <= std::max(ya, yb); ++y) {
+        const auto line = static_cast<std::int32_t>(f.height - y);
+        if (!f.rows[static_cast<std::size_t>(line)] && !PLT_ras_TouchRow(line)) return false;
+    }
+    return true;
+}
+
+// A second stroke drawn with a first (twinOf): its pixel i is the first's
+// pixel i + 1 moved by x pixels across and `line` entries of the row table.
+// Kernels given Twin set both pixels at each step of the first stroke.
+struct TwinShift {
+    std::ptrdiff_t line = 0;
+    std::int64_t x = 0;
+};
+
+// Pixels x .. x + len - 1 of a row, 1-bit or bytes.
+template <bool Bytes>
+inline void putRun(std::uint8_t* row, std::int64_t x, std::int64_t len, std::uint8_t value) {
+    if constexpr (Bytes) std::memset(row + x, value, static_cast<std::size_t>(len));
+    else orBits(row, x, len);
+}
+
+// One OR of a mask (most significant bit first, shifted to x's bit) into
+// the 8 bytes from x's byte of a 1-bit row.
+inline void orWord(std::uint8_t* row, std::int64_t x, std::uint64_t top) {
+    std::uint64_t mask = top >> (x & 7);
+    if constexpr (std::endian::native == std::endian::little) mask = __builtin_bswap64(mask);
+    std::uint8_t* w = row + (x >> 3);
+    std::uint64_t word = 0;
+    std::memcpy(&word, w, sizeof word);
+    word |= mask;
+    std::memcpy(w, &word, sizeof word);
+}
+
+// The stretches of a line along x, each one run of a row: `at` is the row
+// table's entry of the first row and `down` its step from row to row; x is
+// the first pixel's. `Forward` says x grows along the line. On 1-bit rows,
+// when every stretch fits an 8-byte window, a row is one OR of a mask made
+// for the two lengths a stretch can have.
+template <bool Bytes, bool Forward, bool Twin>
+void runsAlongX(std::uint8_t** at, std::ptrdiff_t down, std::int64_t x, Stretches run, std::int64_t count,
+                std::uint8_t value, TwinShift twin) {
+    // Forward: the next run's first pixel; else one past the next run's last.
+    std::int64_t edge = Forward ? x : x + 1;
+    const auto firstOf = [&](std::int64_t t) {
+        if constexpr (Forward) {
+            edge += t;
+            return edge - t;
+        } else {
+            edge -= t;
+            return edge;
+        }
+    };
+    const auto put = [&](std::int64_t t) {
+        const std::int64_t first = firstOf(t);
+        putRun<Bytes>(*at, first, t, value);
+        if constexpr (Twin) putRun<Bytes>(at[twin.line], first + twin.x, t, value);
+        at += down;
+    };
+    if constexpr (!Bytes) {
+        // The first stretch is no longer than whole + 1 pixels, nor is any later one.
+        if (run.side > 0 && run.whole + 1 <= 64 - 7) {
+            put(std::min(run.length, count));
+            count -= std::min(run.length, count);
+            const std::uint64_t top = ~std::uint64_t{0} << (64 - run.whole - 1);
+            const std::uint64_t masks[2] = {top << 1, top};  // whole pixels, whole + 1
+            while (count > run.whole + 1) {
+                run.next();
+                const std::int64_t t = run.length;
+                const std::uint64_t mask = masks[t - run.whole];
+                const std::int64_t first = firstOf(t);
+                orWord(*at, first, mask);
+                if constexpr (Twin) orWord(at[twin.line], first + twin.x, mask);
+                at += down;
+                count -= t;
+            }
+            while (count > 0) {
+                run.next();
+                const std::int64_t t = std::min(run.length, count);
+                put(t);
+                count -= t;
+            }
+            return;
+        }
+    }
+    for (;;) {
+        const std::int64_t t = std::min(run.length, count);
+        put(t);
+        count -= t;
+        if (count == 0) return;
+        run.next();
+    }
+}
+
+// The bit of pixel x within its byte (the leftmost pixel is the most significant bit).
+constexpr std::uint8_t kBit[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+
+// Pixel x of a row, 1-bit or a byte.
+template <bool Bytes>
+inline void putPixel(std::uint8_t* row, std::int64_t x, std::uint8_t value) {
+    const auto ux = static_cast<std::size_t>(x);
+    if constexpr (Bytes) row[ux] = value;
+    else row[ux >> 3] |= kBit[ux & 7];
+}
+
+// The stretches of a line along y, each a column of pixels of one x that
+// share their byte (and bit); x steps by `so` from one to the next.
+template <bool Bytes, bool Twin>
+void runsAlongY(std::uint8_t** at, std::ptrdiff_t down, std::int64_t x, std::int32_t so, Stretches run,
+                std::int64_t count, std::uint8_t value, TwinShift twin) {
+    for (;;) {
+        std::int64_t t = std::min(run.length, count);
+        count -= t;
+        const auto ux = static_cast<std::size_t>(x);
+        const auto tx = static_cast<std::size_t>(x + twin.x);
+        if constexpr (Bytes) {
+            for (; t > 0; --t, at += down) {
+                (*at)[ux] = value;
+                if constexpr (Twin) at[twin.line][tx] = value;
+            }
+        } else {
+            const std::size_t byte = ux >> 3, twinByte = tx >> 3;
+            const std::uint8_t bit = kBit[ux & 7], twinBit = kBit[tx & 7];
+            for (; t > 0; --t, at += down) {
+                (*at)[byte] |= bit;
+                if constexpr (Twin) at[twin.line][twinByte] |= twinBit;
+            }
+        }
+        if (count == 0) return;
+        x += so;
+        run.next();
+    }
+}
+
+// A line along y whose stretches are under three pixels (near the diagonal):
+// pixel by pixel, the sum's step taken without a branch, whose outcome
+// there is close to a coin toss. p is the sum less n (below 0 until the sum
+// reaches n), so one sign decides both the step of x and the sum's drop.
+template <bool Bytes, bool Twin>
+void pixelsAlongY(std::uint8_t** at, std::ptrdiff_t down, std::int64_t x, std::int64_t so, std::int64_t e,
+                  std::int64_t side, std::int64_t n, std::int64_t count, std::uint8_t value, TwinShift twin) {
+    std::int64_t p = e - n;
+    for (;;) {
+        putPixel<Bytes>(*at, x, value);
+        if constexpr (Twin) putPixel<Bytes>(at[twin.line], x + twin.x, value);
+        if (--count == 0) return;
+        at += down;
+#if defined(__x86_64__)
+        // Conditional moves on the sign of the sum (a compiler turns the
+        // portable form into a branch).
+        std::int64_t moved = 0, dropped = 0;
+        asm("add %[side], %[p]\n\t"
+            "lea (%[x],%[so]), %[moved]\n\t"
+            "lea (%[p],%[less]), %[dropped]\n\t"
+            "cmovns %[dropped], %[p]\n\t"
+            "cmovns %[moved], %[x]"
+            : [p] "+&r"(p), [x] "+&r"(x), [moved] "=&r"(moved), [dropped] "=&r"(dropped)
+            : [side] "r"(side), [so] "r"(so), [less] "r"(-n)
+            : "cc");
+#else
+        p += side;
+        const std::int64_t dropped = p - n, moved = x + so;
+        x = p >= 0 ? moved : x;
+        p = p >= 0 ? dropped : p;
+#endif
+    }
+}
+
+// A stroke along its longer axis: m is that axis (y when `upright`), o the
+// other; m steps by sm every pixel, o by so after each pixel whose sum,
+// growing by `side`, reaches n.
+struct Along {
+    std::int64_t m0, o0;
+    std::int32_t sm, so;
+    std::int64_t side, n;
+    bool upright;
+};
+
+// Pixels lo .. hi of a stroke (and of its twin, when given) on a plain frame
+// whose rows they reach are made.
+template <bool Twin>
+void stepRange(const Along& a, std::int64_t e0, std::int32_t colour, std::int64_t lo, std::int64_t hi,
+               TwinShift twin) {
+    RasterFrame& f = RASFRAME;
+    const std::int64_t sum = e0 + lo * a.side;
+    const std::int64_t m = a.m0 + a.sm * lo, o = a.o0 + a.so * (sum / a.n), count = hi - lo + 1;
+    const Stretches run(sum % a.n, a.side, a.n, count);
+    const auto value = static_cast<std::uint8_t>(clampColour(colour));
+    const bool bytes = f.bits == 8;
+    // Device row y is frame row H - y: the row table is walked against y.
+    std::uint8_t** at = f.rows.data() + (f.height - (a.upright ? m : o));
+    if (a.upright && a.side * 3 > a.n) {
+        if (bytes) pixelsAlongY<true, Twin>(at, -a.sm, o, a.so, sum % a.n, a.side, a.n, count, value, twin);
+        else pixelsAlongY<false, Twin>(at, -a.sm, o, a.so, sum % a.n, a.side, a.n, count, value, twin);
+    } else if (a.upright) {
+        if (bytes) runsAlongY<true, Twin>(at, -a.sm, o, a.so, run, count, value, twin);
+        else runsAlongY<false, Twin>(at, -a.sm, o, a.so, run, count, value, twin);
+    } else if (a.sm > 0) {
+        if (bytes) runsAlongX<true, true, Twin>(at, -a.so, m, run, count, value, twin);
+        else runsAlongX<false, true, Twin>(at, -a.so, m, run, count, value, twin);
+    } else {
+        if (bytes) runsAlongX<true, false, Twin>(at, -a.so, m, run, count, value, twin);
+        else runsAlongX<false, false, Twin>(at, -a.so, m, run, count, value, twin);
+    }
+}
+
+// A line stepped along its longer axis on a plain frame (see visitedPixels):
+// only the pixels inside the frame and in device rows yFirst .. yLast are
+// visited, a stretch at a time. `rowsMade` says every row the line reaches
+// exists already (a batch makes them before it is drawn); else they are made
+// first. Returns the sum after the last pixel.
 std::int64_t stepAlong(std::int64_t m0, std::int64_t o0, std::int32_t sm, std::int32_t so, std::int64_t side,
                        std::int64_t n, std::int64_t e0, std::int32_t colour, bool upright, std::int64_t yFirst,
-                       std::int64_t yLast) {
-    RasterFrame& f = RASFRAME;
+                       std::int64_t yLast, bool rowsMade) {
     const std::int64_t after = sumAfter(e0, side, n);
     std::int64_t lo = 0, hi = 0;
     if (!visitedPixels(m0, o0, sm, so, side, n, e0, upright, yFirst, yLast, lo, hi)) return after;
-    const std::int64_t sum = e0 + lo * side;
-    std::int64_t e = sum % n, m = m0 + sm * lo, o = o0 + so * (sum / n), count = hi - lo + 1;
-    const std::uint8_t value = static_cast<std::uint8_t>(clampColour(colour));
-    const bool bytes = f.bits == 8;
-    const std::int64_t height = f.height;
-    std::uint8_t** rows = f.rows.data();
-    const auto row = [&](std::int64_t y) -> std::uint8_t* {
-        const auto line = static_cast<std::int32_t>(height - y);
-        if (!rows[line] && !PLT_ras_TouchRow(line)) return nullptr;
-        return rows[line];
-    };
-    // Stretches shorter than four pixels: one pixel at a time, no branch on
-    // the sum.
-    if (side * 4 > n) {
-        if (upright) {
-            if (bytes) walkPixels<true, true>(rows, height, m, o, sm, so, side, n, e, count, value);
-            else walkPixels<true, false>(rows, height, m, o, sm, so, side, n, e, count, value);
-        } else {
-            if (bytes) walkPixels<false, true>(rows, height, m, o, sm, so, side, n, e, count, value);
-            else walkPixels<false, false>(rows, height, m, o, sm, so, side, n, e, count, value);
-        }
-        return after;
+    if (!rowsMade) {
+        const std::int64_t first = upright ? m0 + sm * lo : o0 + so * ((e0 + lo * side) / n);
+        const std::int64_t last = upright ? m0 + sm * hi : o0 + so * ((e0 + hi * side) / n);
+        if (!makeRows(first, last)) return after;
     }
-    if (!upright) {
-        // Along x: each row's stretch is found by one division and set as
-        // whole bytes.
-        while (count > 0) {
-            if (!row(o)) return after;
-            const std::int64_t t = stretch(e, side, n, count);
-            setRun(static_cast<std::int32_t>(o), m, m + (t - 1) * sm, colour);
-            m += t * sm;
-            e += t * side;
-            count -= t;
-            if (e >= n) {
-                e -= n;
-                o += so;
-            }
-        }
-        return after;
-    }
-    // Along y: one pixel a row; the pixels of a column share their byte and
-    // bit, and the column's end is a branch guessed right most of the way.
-    while (count > 0) {
-        const auto ux = static_cast<std::uint64_t>(o);
-        const std::uint64_t at = bytes ? ux : ux >> 3;
-        const auto bit = static_cast<std::uint8_t>(0x80U >> (ux & 7));
-        do {
-            std::uint8_t* r = row(m);
-            if (!r) return after;
-            if (bytes) r[at] = value;
-            else r[at] |= bit;
-            m += sm;
-            e += side;
-            --count;
-        } while (e < n && count > 0);
-        if (e >= n) {
-            e -= n;
-            o += so;
-        }
-    }
+    stepRange<false>(Along{m0, o0, sm, so, side, n, upright}, e0, colour, lo, hi, TwinShift{});
     return after;
 }
 
 // A stroke of a line kept to be drawn with the others of its batch: its
 // ends, colour and the starting sum of its shorter axis (the longer one's
-// always starts at 0 on this path).
+// always starts at 0 on this path); the device rows it sets pixels in, found
+// when the batch is handed out (none: first above last).
 struct Stroke {
     std::int32_t x0, y0, x1, y1;
     std::int32_t colour;
     std::int64_t e;
+    std::int32_t rowFirst, rowLast;
 };
 
 // The device rows a stroke sets pixels in: yFirst .. yLast, every one of
@@ -365,15 +513,72 @@ bool strokeRows(const Stroke& s, std::int64_t& yFirst, std::int64_t& yLast) {
     return true;
 }
 
-// One stroke on the plain frame, only in device rows yFirst .. yLast.
-void drawStroke(const Stroke& s, std::int64_t yFirst, std::int64_t yLast) {
+// A stroke's geometry along its longer axis.
+Along alongOf(const Stroke& s) {
     const std::int32_t sx = s.x1 > s.x0 ? 1 : (s.x1 < s.x0 ? -1 : 0);
     const std::int32_t sy = s.y1 > s.y0 ? 1 : (s.y1 < s.y0 ? -1 : 0);
     const std::int64_t ax = std::llabs(std::int64_t{s.x1} - s.x0);
     const std::int64_t ay = std::llabs(std::int64_t{s.y1} - s.y0);
     const std::int64_t n = std::max(ax, ay);
-    if (ax >= ay) stepAlong(s.x0, s.y0, sx, sy, ay, n, s.e, s.colour, false, yFirst, yLast);
-    else stepAlong(s.y0, s.x0, sy, sx, ax, n, s.e, s.colour, true, yFirst, yLast);
+    if (ax >= ay) return Along{s.x0, s.y0, sx, sy, ay, n, false};
+    return Along{s.y0, s.x0, sy, sx, ax, n, true};
+}
+
+// One stroke on the plain frame, only in device rows yFirst .. yLast.
+void drawStroke(const Stroke& s, std::int64_t yFirst, std::int64_t yLast) {
+    const Along a = alongOf(s);
+    stepAlong(a.m0, a.o0, a.sm, a.so, a.side, a.n, s.e, s.colour, a.upright, yFirst, yLast, true);
+}
+
+// Whether stroke b, which follows a, is a's twin: of the same colour and
+// length and direction, its shorter axis's sum starting where a's next
+// pixel's would (as the strokes of a wide line do). Then b's pixel i is a's
+// pixel i + 1 (a stepped once past its end) moved by the difference of
+// their starts less one step of a.
+bool twinOf(const Stroke& a, const Stroke& b) {
+    if (a.colour != b.colour || a.x1 - a.x0 != b.x1 - b.x0 || a.y1 - a.y0 != b.y1 - b.y0) return false;
+    const Along g = alongOf(a);
+    return g.n > 0 && b.e == (a.e + g.side) % g.n;
+}
+
+// Two twin strokes on the plain frame, only in device rows yFirst .. yLast:
+// where both have pixels, one walk sets the pixels of both.
+void drawTwins(const Stroke& a, const Stroke& b, std::int64_t yFirst, std::int64_t yLast) {
+    const Along g = alongOf(a), h = alongOf(b);
+    std::int64_t loA = 0, hiA = -1, loB = 0, hiB = -1;
+    const bool inA = visitedPixels(g.m0, g.o0, g.sm, g.so, g.side, g.n, a.e, g.upright, yFirst, yLast, loA, hiA);
+    const bool inB = visitedPixels(h.m0, h.o0, h.sm, h.so, h.side, h.n, b.e, h.upright, yFirst, yLast, loB, hiB);
+    // b's pixel i is a's i + 1 moved by (dm, do) along the axes.
+    const std::int64_t dm = h.m0 - g.m0 - g.sm;
+    const std::int64_t dn = h.o0 - g.o0 - g.so * ((a.e + g.side) / g.n);
+    const std::int64_t j0 = std::max(loA, loB + 1), j1 = std::min(hiA, hiB + 1);
+    if (!inA || !inB || j0 > j1) {
+        if (inA) stepRange<false>(g, a.e, a.colour, loA, hiA, TwinShift{});
+        if (inB) stepRange<false>(h, b.e, b.colour, loB, hiB, TwinShift{});
+        return;
+    }
+    const std::int64_t dx = g.upright ? dn : dm, dy = g.upright ? dm : dn;
+    stepRange<true>(g, a.e, a.colour, j0, j1, TwinShift{-dy, dx});
+    if (loA < j0) stepRange<false>(g, a.e, a.colour, loA, j0 - 1, TwinShift{});
+    if (hiA > j1) stepRange<false>(g, a.e, a.colour, j1 + 1, hiA, TwinShift{});
+    if (loB < j0 - 1) stepRange<false>(h, b.e, b.colour, loB, j0 - 2, TwinShift{});
+    if (hiB > j1 - 1) stepRange<false>(h, b.e, b.colour, j1, hiB, TwinShift{});
+}
+
+// A batch's strokes in device rows yFirst .. yLast, twins together; a
+// stroke whose rows all lie outside them is passed over.
+void drawStrokes(const std::vector<Stroke>& strokes, std::int64_t yFirst, std::int64_t yLast) {
+    const auto meets = [&](const Stroke& s) {
+        return s.rowFirst <= s.rowLast && s.rowFirst <= yLast && s.rowLast >= yFirst;
+    };
+    for (std::size_t i = 0; i < strokes.size(); ++i) {
+        if (i + 1 < strokes.size() && twinOf(strokes[i], strokes[i + 1])) {
+            if (meets(strokes[i]) || meets(strokes[i + 1])) drawTwins(strokes[i], strokes[i + 1], yFirst, yLast);
+            ++i;
+        } else if (meets(strokes[i])) {
+            drawStroke(strokes[i], yFirst, yLast);
+        }
+    }
 }
 
 // The lines of a plot are kept in batches and drawn together by a few
@@ -404,7 +609,7 @@ struct LinePool {
             const std::int64_t a = first + k * rowsEach;
             const std::int64_t z = std::min(last, a + rowsEach - 1);
             hold.unlock();
-            for (const Stroke& s : work) drawStroke(s, a, z);
+            drawStrokes(work, a, z);
             hold.lock();
             if (--busy == 0) idle.notify_all();
         }
@@ -484,9 +689,11 @@ bool touchBatchRows() {
     RasterFrame& f = RASFRAME;
     thread_local std::vector<std::int32_t> starts;
     starts.assign(static_cast<std::size_t>(f.height) + 1, 0);
-    for (const Stroke& s : LINEBATCH.strokes) {
+    for (Stroke& s : LINEBATCH.strokes) {
         std::int64_t a = 0, b = 0;
         if (!strokeRows(s, a, b)) continue;
+        s.rowFirst = static_cast<std::int32_t>(a);
+        s.rowLast = static_cast<std::int32_t>(b);
         ++starts[static_cast<std::size_t>(a)];
         --starts[static_cast<std::size_t>(b) + 1];
     }
@@ -522,7 +729,7 @@ void handOutLines() {
             b.pool->draw(b.strokes, first, last);
             b.handedOut = true;
         } else {
-            for (const Stroke& s : b.strokes) drawStroke(s, first, last);
+            drawStrokes(b.strokes, first, last);
         }
     }
     b.strokes.clear();
@@ -569,7 +776,7 @@ void stepLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1
         if (defer) {
             LineBatch& b = LINEBATCH;
             if (b.strokes.capacity() < kBatchStrokes) b.strokes.reserve(kBatchStrokes);
-            b.strokes.push_back(Stroke{x0, y0, x1, y1, colour, flat ? ey : ex});
+            b.strokes.push_back(Stroke{x0, y0, x1, y1, colour, flat ? ey : ex, 1, 0});
             b.pixels += n + 1;
             if (flat) ey = sumAfter(ey, ay, n);
             else ex = sumAfter(ex, ax, n);
@@ -578,8 +785,8 @@ void stepLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1
         }
         flushLines();
         const RasterFrame& f = RASFRAME;
-        if (flat) ey = stepAlong(x0, y0, sx, sy, ay, n, ey, colour, false, 1, f.height - 1);
-        else ex = stepAlong(y0, x0, sy, sx, ax, n, ex, colour, true, 1, f.height - 1);
+        if (flat) ey = stepAlong(x0, y0, sx, sy, ay, n, ey, colour, false, 1, f.height - 1, false);
+        else ex = stepAlong(y0, x0, sy, sx, ax, n, ex, colour, true, 1, f.height - 1, false);
         return;
     }
     std::int32_t x = x0, y = y0;

@@ -462,6 +462,171 @@ TEST_F(Raster, PlottedLinesDrawnInBatchesOnThreadsMatchDrawingThemOneAfterAnothe
     PLT_ras_SetLineThreads(0);
 }
 
+// The pixels of a line of the given width, worked out here from the rule
+// alone: one stroke, or `width` parallel strokes starting across the line (a
+// quarter turn from it), the first half the width out, each next one pixel
+// back, the start cut toward zero; a stroke's pixels are those of stepping
+// one at a time from its start to its start plus (x1 - x0, y1 - y0), ends
+// included: both sums grow by their side after each pixel and a sum that
+// reaches the longer side steps its axis; the sums go on from stroke to
+// stroke.
+std::vector<std::pair<std::int32_t, std::int32_t>> referencePixels(std::int32_t x0, std::int32_t y0, std::int32_t x1,
+                                                                   std::int32_t y1, int width) {
+    std::vector<std::pair<std::int32_t, std::int32_t>> pixels;
+    std::int64_t ex = 0, ey = 0;
+    const auto stroke = [&](std::int32_t ax0, std::int32_t ay0) {
+        const std::int64_t dx = std::int64_t{x1} - x0, dy = std::int64_t{y1} - y0;
+        const std::int64_t n = std::max(std::llabs(dx), std::llabs(dy));
+        std::int64_t x = ax0, y = ay0;
+        for (std::int64_t k = 0; k <= n; ++k) {
+            pixels.emplace_back(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
+            ex += std::llabs(dx);
+            ey += std::llabs(dy);
+            if (n > 0 && ex >= n) { ex -= n; x += dx > 0 ? 1 : -1; }
+            if (n > 0 && ey >= n) { ey -= n; y += dy > 0 ? 1 : -1; }
+        }
+    };
+    if (width < 2) {
+        stroke(x0, y0);
+        return pixels;
+    }
+    double a = std::atan2(static_cast<double>(y1) - y0, static_cast<double>(x1) - x0);
+    if (a < 0) a += 2 * M_PI;
+    a += M_PI / 2;
+    double sx = x0 + width * std::cos(a) * 0.5, sy = y0 + width * std::sin(a) * 0.5;
+    for (int i = 0; i < width; ++i) {
+        stroke(static_cast<std::int32_t>(sx), static_cast<std::int32_t>(sy));
+        sx -= std::cos(a);
+        sy -= std::sin(a);
+    }
+    return pixels;
+}
+
+// The frame's rows (as frameRows gives them) that a blank frame of the
+// current size and depth holds after the pixels are set: device (x, y) is
+// row H - y; 1 bit: bit 0x80 >> x % 8 of byte x / 8; 8 bits: byte x holds
+// the colour. Only 1 <= x < W and 1 <= y < H are in the frame.
+std::vector<Bytes> expectedRows(const std::vector<std::pair<std::int32_t, std::int32_t>>& pixels,
+                                std::uint8_t colour) {
+    std::vector<Bytes> rows(static_cast<std::size_t>(RASFRAME.height),
+                            Bytes(static_cast<std::size_t>(RASFRAME.bytesPerRow), RASFRAME.background));
+    for (const auto& [x, y] : pixels) {
+        if (x < 1 || x >= RASFRAME.width || y < 1 || y >= RASFRAME.height) continue;
+        Bytes& r = rows[static_cast<std::size_t>(RASFRAME.height - y)];
+        if (RASFRAME.bits == 1) r[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+        else r[static_cast<std::size_t>(x)] = colour;
+    }
+    return rows;
+}
+
+TEST_F(Raster, SteppedLinesOfEveryKindSetExactlyThePixelsOfTheRule) {
+    // A 320 x 200 frame: drawn at once, and plotted in a batch on three
+    // threads, whose bands of rows are device rows 1 .. 67, 68 .. 134 and
+    // 135 .. 199.
+    struct Case { std::int32_t x0, y0, x1, y1; int width; const char* what; };
+    std::vector<Case> cases = {
+        {50, 50, 50, 50, 1, "a single pixel"},
+        {10, 5, 40, 190, 1, "steep"},
+        {300, 190, 290, 3, 1, "steep, back"},
+        {3, 20, 310, 60, 1, "shallow"},
+        {315, 150, 2, 140, 1, "shallow, back"},
+        {5, 5, 195, 195, 1, "diagonal"},
+        {200, 10, 10, 200, 1, "diagonal, back"},
+        {20, 30, 70, 130, 1, "along y, stretches of two pixels"},
+        {20, 30, 71, 130, 1, "along y, just past two"},
+        {20, 30, 69, 130, 1, "along y, one a longer stretch"},
+        {20, 30, 80, 130, 1, "along y, x steps in three rows of five"},
+        {100, 20, 40, 110, 1, "along y, x steps in two rows of three, back"},
+        {20, 30, 53, 130, 1, "along y, stretches of three or four pixels"},
+        {20, 30, 54, 130, 1, "along y, stretches of two or three pixels"},
+        {20, 30, 120, 80, 1, "along x, stretches of two pixels"},
+        {20, 30, 120, 81, 1, "along x, just past two"},
+        {1, 100, 319, 100, 1, "level across the frame"},
+        {-50, 30, 400, 33, 1, "level, from outside to outside"},
+        {160, -20, 160, 250, 1, "upright, across the frame"},
+        {-30, -30, 350, 230, 1, "across every edge"},
+        {20, 60, 25, 75, 1, "steep across a band edge"},
+        {100, 130, 180, 140, 1, "shallow across a band edge"},
+        {50, 66, 200, 69, 1, "flat along a band edge"},
+        {7, 199, 9, 1, 1, "upright through every band"},
+        {30, 40, 250, 160, 2, "two pixels wide, slanted"},
+        {250, 10, 40, 190, 2, "two pixels wide, steep"},
+        {10, 67, 300, 68, 2, "two pixels wide, on a band edge"},
+        {20, 100, 300, 100, 5, "five pixels wide, level"},
+        {150, 10, 150, 190, 6, "six pixels wide, upright"},
+        {40, 130, 40, 140, 3, "three pixels wide, upright across a band edge"},
+    };
+    // Runs of one row on 1-bit rows: stretches of 56 to 59 pixels (the
+    // one-word limit) starting at every bit of a byte, forward and back.
+    for (const std::int32_t n : {113, 115, 117, 119})
+        for (std::int32_t s = 0; s < 8; ++s) {
+            cases.push_back({16 + s, 50 + s, 16 + s + n, 52 + s, 1, "stretches near one word"});
+            cases.push_back({300 - s, 150 - s, 300 - s - n, 148 - s, 1, "stretches near one word, back"});
+        }
+    for (const int depth : {1, 8}) {
+        for (const int threads : {0, 3}) {
+            SCOPED_TRACE(::testing::Message() << "depth " << depth << " threads " << threads);
+            PLT_ras_ResetFrame();
+            PLT_ras_SetLineThreads(threads);
+            auto d = makeDevice("RASPCX", 100, 3.2f, 2.0f, depth, dir.file("a.pcx"));
+            d->methods.begin(d.get());
+            line(d.get(), 100, 5, 5, 6, 6);  // makes the frame
+            ASSERT_EQ(RASFRAME.width, 320);
+            ASSERT_EQ(RASFRAME.height, 200);
+            for (const Case& c : cases) {
+                SCOPED_TRACE(::testing::Message() << c.what << ": " << c.x0 << "," << c.y0 << " to " << c.x1 << ","
+                                                  << c.y1 << " width " << c.width);
+                // A plot draws nothing for a move to the same point, and
+                // cuts a line at the paper's edge before it reaches the frame.
+                const bool inside = std::min({c.x0, c.y0, c.x1, c.y1}) >= 0 && std::max(c.x0, c.x1) <= 320 &&
+                                    std::max(c.y0, c.y1) <= 200;
+                if (threads > 0 && (!inside || (c.x0 == c.x1 && c.y0 == c.y1))) continue;
+                clearFrame();
+                RASFRAME.lineWidth = c.width;
+                d->currentPen = 43;
+                if (threads == 0) {
+                    PLT_ras_DrawLine(c.x0, c.y0, c.x1, c.y1, 42);
+                } else {
+                    plotLine(d.get(), 100, c.x0, c.y0, c.x1, c.y1);
+                    PLT_ras_FlushLines();
+                }
+                const auto want = expectedRows(referencePixels(c.x0, c.y0, c.x1, c.y1, c.width), 42);
+                const auto got = frameRows();
+                for (std::size_t r = 0; r < want.size(); ++r) ASSERT_EQ(got[r], want[r]) << "frame row " << r;
+            }
+            // Two lines of the same colour, length and direction one after
+            // the other in a batch: the second's sums start as a stroke's
+            // that goes on from the first (level ones, diagonal ones) or
+            // not (its sum starts at 0, the first's ends elsewhere).
+            const Case pairs[][2] = {
+                {{10, 50, 200, 50, 1, "level"}, {30, 52, 220, 52, 1, "level"}},
+                {{10, 10, 150, 150, 1, "diagonal"}, {12, 10, 152, 150, 1, "diagonal"}},
+                {{10, 20, 100, 50, 1, "slope 1:3"}, {11, 21, 101, 51, 1, "slope 1:3"}},
+                {{20, 10, 50, 190, 2, "steep, wide"}, {21, 10, 51, 190, 2, "steep, wide"}},
+            };
+            for (const auto& pair : pairs) {
+                if (threads == 0) continue;
+                SCOPED_TRACE(::testing::Message() << "a pair: " << pair[0].what);
+                clearFrame();
+                auto want = referencePixels(pair[0].x0, pair[0].y0, pair[0].x1, pair[0].y1, pair[0].width);
+                for (const Case& c : pair) {
+                    RASFRAME.lineWidth = c.width;
+                    plotLine(d.get(), 100, c.x0, c.y0, c.x1, c.y1);
+                }
+                PLT_ras_FlushLines();
+                const auto second = referencePixels(pair[1].x0, pair[1].y0, pair[1].x1, pair[1].y1, pair[1].width);
+                want.insert(want.end(), second.begin(), second.end());
+                const auto rows = expectedRows(want, 42);
+                const auto got = frameRows();
+                for (std::size_t r = 0; r < rows.size(); ++r) ASSERT_EQ(got[r], rows[r]) << "frame row " << r;
+            }
+            RASFRAME.lineWidth = 0;
+            d->methods.end(d.get());
+        }
+    }
+    PLT_ras_SetLineThreads(0);
+}
+
 TEST_F(Raster, InversionCoversRowsNeverDrawn) {
     const std::string out = dir.file("inv.pln");
     auto d = makeDevice("RASPLN", 100, 0.32f, 0.32f, 1, out);
