@@ -268,7 +268,7 @@ int DSP_kind_Faces(PrimitiveRecord& r, const std::vector<std::int32_t>& faces) {
 }
 
 void DSP_kind_Marker(PrimitiveRecord& r) {
-    if (r.type != 993) return;
+    if (r.type != etype::auxCircle) return;
     for (const auto& q : r.points) DSP_prim_OutMarker(q.x, q.y);
 }
 

@@ -540,7 +540,7 @@ void CON_line_TangentTwoElements(const ElementHandle& e1, const ElementHandle& e
         MS_elem_GetType(h, type, sub, flag, len);
         if (type == etype::point) return 0;
         if (type == etype::circle) return 1;
-        if (type == 15) return 3;
+        if (type == etype::conic) return 3;
         return -1;
     };
     int k1 = classOf(e1), k2 = classOf(e2);

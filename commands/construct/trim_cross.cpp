@@ -475,7 +475,7 @@ void Walk(InstanceWalk& w) {
         std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
         MS_elem_GetType(next, type, subtype, flag, len);
         if (flag == 0) continue;
-        if (i.type == 2001) {
+        if (i.type == etype::instance) {
             if (!w.nested) continue;
             // The count of entered instances ends a walk that would go on
             // through an instance of its own group.

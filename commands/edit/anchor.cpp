@@ -25,9 +25,9 @@ namespace {
 
 constexpr std::int16_t kMenuFields = 9;
 constexpr std::int16_t kMenuEnd = 10;
-constexpr std::int16_t kAnchorType = 3011;
+constexpr std::int16_t kAnchorType = etype::noteAnnotation;
 constexpr std::int16_t kAnchorSubtype = 2;
-constexpr std::int16_t kNoteType = 1000;
+constexpr std::int16_t kNoteType = etype::note;
 constexpr std::int16_t kFieldNote = 4;
 constexpr std::int16_t kFreeNote = 0;
 constexpr std::int16_t kDetailWithAnchor = 1;

@@ -13,6 +13,7 @@
 #include "display/seg.h"
 #include "display/view.h"
 #include "session/area.h"
+#include "session/cmd.h"
 #include "session/input.h"
 #include "session/msg.h"
 #include "store/attr.h"
@@ -33,7 +34,7 @@ namespace pl = ms::payload;
 
 namespace {
 
-constexpr std::int16_t kSection = 16;
+constexpr std::int16_t kSection = CMD_GEOMETRY;
 constexpr std::int16_t kBodySection = 32;
 
 enum : std::int16_t {

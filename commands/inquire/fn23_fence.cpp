@@ -633,7 +633,7 @@ bool AddPoint(std::int16_t cls) {
         std::int16_t type[2] = {}, pickedType[2] = {};
         float at[2] = {};
         MS_input_ResolveLocator(h, type, picked, pickedType, at);
-        if (picked.number == 0 || pickedType[0] != 1) return false;
+        if (picked.number == 0 || pickedType[0] != etype::point) return false;
     }
     std::uint16_t mask = 0;
     std::int16_t result = 0;
