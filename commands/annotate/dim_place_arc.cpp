@@ -358,7 +358,7 @@ void ANN_dim_PlaceAngle(std::int16_t& event) {
 namespace {
 
 // The length dimension of a curve: 3 on type 3015, else 12 (along the curve).
-std::int16_t CurveStyle() { return ANN_dim_KindToType(DIMSETTINGS.kind) == 3015 ? 3 : 12; }
+std::int16_t CurveStyle() { return ANN_dim_KindToType(DIMSETTINGS.kind) == etype::dimension3015 ? 3 : 12; }
 
 // The two points of a closed curve's dimension lie this many drawing units
 // (times the window scale) apart on both sides of the point nearest the text.

@@ -283,7 +283,8 @@ void ANN_edit_MirrorContainer() {
         bool asDimension = false;
         if (i.flag == 0) {
             const bool chained = (i.type == etype::conic && (i.subtype == 0 || i.subtype == 1 || i.subtype == 4)) ||
-                                 i.type == etype::dimension3016 || i.type == etype::dimension3019 || i.type == etype::dimension3020 || i.type == etype::dimension3021;
+                                 i.type == etype::dimension3016 || i.type == etype::dimension3019 ||
+                                 i.type == etype::dimension3020 || i.type == etype::dimension3021;
             if (!chained) continue;
             bool shown = false;
             for (const ElementHandle& c : Chain(e))
@@ -398,7 +399,7 @@ void ANN_edit_MirrorOption(std::int16_t& status) {
     MS_sel_CheckFirstInContainer(where);
     if (where == 2) MS_sel_ClearSelection();
     for (const ElementHandle& h : SelectionNow()) {
-        if (InfoOf(h).type == 2005) {
+        if (InfoOf(h).type == etype::raster) {
             MS_sel_RemoveElement(h);
             continue;
         }

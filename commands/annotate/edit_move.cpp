@@ -241,7 +241,7 @@ void AddFillsOfSelectedBoundaries(const std::vector<ElementHandle>& selected) {
         MS_cont_NextElement(h, next);
         if (next.number == 0) break;
         h = next;
-        if (InfoOf(h).type == 2110 && !IsSelected(h)) fills.push_back(h);
+        if (InfoOf(h).type == etype::areaFill && !IsSelected(h)) fills.push_back(h);
     }
     for (const ElementHandle& f : fills) {
         const Info fi = InfoOf(f);
@@ -671,7 +671,7 @@ void ANN_edit_SelectToggle(std::int16_t& status) {
         if (IsSelected(h)) {
             MS_sel_RemoveElement(h);
             MS_memb_FlagMembers(1, h);
-            if (owner != h && InfoOf(h).type == 1000 && InfoOf(h).subtype == 4) {
+            if (owner != h && InfoOf(h).type == etype::note && InfoOf(h).subtype == 4) {
                 MS_sel_RemoveElement(owner);
                 MS_memb_FlagMembers(1, owner);
             }
@@ -778,11 +778,11 @@ void ANN_edit_AskMove(std::int16_t& status) {
             if (event == EV_LOCATOR) {
                 float at[2] = {};
                 const ElementHandle h = Located(at);
-                if (h.number != 0 && InfoOf(h).type == 2) {
+                if (h.number != 0 && InfoOf(h).type == etype::line) {
                     ANN_edit_MoveAlongLine(h, status);
                     return;
                 }
-                if (h.number != 0 && InfoOf(h).type == 1) Reals(h, 2, 0, p);
+                if (h.number != 0 && InfoOf(h).type == etype::point) Reals(h, 2, 0, p);
             }
             float q[2];
             ToFrame(p, q);
@@ -809,7 +809,7 @@ void ANN_edit_AskMove(std::int16_t& status) {
                 if (event == EV_LOCATOR) {
                     float at[2] = {};
                     const ElementHandle h = Located(at);
-                    if (h.number != 0 && InfoOf(h).type == 1) Reals(h, 2, 0, p);
+                    if (h.number != 0 && InfoOf(h).type == etype::point) Reals(h, 2, 0, p);
                 }
                 float q[2];
                 ToFrame(p, q);

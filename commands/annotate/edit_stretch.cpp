@@ -164,7 +164,7 @@ void ANN_edit_StretchDimension(const ElementHandle& dim, std::int16_t end, const
     if (i.len <= 0 || MS_elem_IsTypeInClass(3, i.type) == 0 || i.subtype < 1 || i.subtype > 3) return;
     ElementHandle first[1];
     MS_memb_ReadMemberHandles(dim, 1, 0, first);
-    if (first[0].number == 0 || dimx::info(first[0]).type != 3009) return;
+    if (first[0].number == 0 || dimx::info(first[0]).type != etype::valueRecord) return;
     DimensionDefinition def;
     std::int16_t type = 0, style = 0;
     Status st = 0;

@@ -109,7 +109,8 @@ const TypeRow* rowFor(std::int16_t type, std::int16_t subtype) {
     return nullptr;
 }
 
-bool styledType(std::int16_t t) { return t == 2 || t == 3 || t == 21 || t == 1000 || t == 15; }
+bool styledType(std::int16_t t) { return t == etype::line || t == etype::circle || t == etype::polyline ||
+                                         t == etype::note || t == etype::conic; }
 
 std::int16_t wait(std::uint16_t mask) {
     std::int16_t ev = 0;
@@ -151,7 +152,9 @@ bool hasRememberedContainer() {
 std::int16_t ANN_f30_TypeClass(std::int16_t type, std::int16_t subtype) {
     if (type == etype::note) return 2;
     if (type == etype::composite) return subtype == 0 || subtype == 1 ? 0 : 3;
-    if (type == etype::dimension3015 || type == etype::dimension3016 || type == etype::dimension3019 || type == etype::dimension3020 || type == etype::dimension3021) return 1;
+    if (type == etype::dimension3015 || type == etype::dimension3016 || type == etype::dimension3019 ||
+        type == etype::dimension3020 || type == etype::dimension3021)
+        return 1;
     if (type == etype::label) return 3;
     return 0;
 }
@@ -166,7 +169,7 @@ std::int16_t ANN_f30_CurveOwner(const ElementHandle& element, ElementHandle& own
     owner = ElementHandle{};
     std::int16_t t = 0, s = 0, f = 0, l = 0;
     MS_elem_GetType(element, t, s, f, l);
-    if (t != 15 || s != 2 || l < 6) return 0;
+    if (t != etype::conic || s != 2 || l < 6) return 0;
     std::uint32_t w[6] = {};
     MS_elem_ReadData(element, 6, 0, w);
     if (w[5] == 0 || w[5] > 0xFFFFu) return 0;

@@ -527,7 +527,7 @@ void ANN_prop_Attach(std::int16_t& status) {
             }
         } else if (state == attachstep::element) {
             const ElementHandle e = locatedElement();
-            if (e.number == 0 || typeOf(e) == 2000) {
+            if (e.number == 0 || typeOf(e) == etype::view) {
                 state = back;
                 continue;
             }
@@ -657,7 +657,7 @@ void ANN_prop_Change(std::int16_t& status) {
             marked = ElementHandle{};
             if (ev == EV_LOCATOR) {
                 element = locatedElement();
-                if (element.number == 0 || typeOf(element) == 2000) continue;
+                if (element.number == 0 || typeOf(element) == etype::view) continue;
                 state = changestep::element;
             } else if (ev == EV_TEXT || ev == EV_NODATA) {
                 if (ev == EV_TEXT) {

@@ -196,11 +196,11 @@ int ElementPoint(const ElementHandle& dim, const std::int16_t* dt, const Element
     }
     if (t[0] == etype::conic) return CON_line_PickEndPoint(2, h, base.pick, base.q) == 0 ? 0 : 2;
     if (t[0] == etype::line || (t[0] == etype::composite && t[1] == 7) ||
-        (t[0] == 3018 && (t[1] == 1 || t[1] == 4))) {
+        (t[0] == etype::label && (t[1] == 1 || t[1] == 4))) {
         base.linear = true;
         return CON_line_PickEndPoint(3, h, base.pick, base.q) == 0 ? 0 : 2;
     }
-    if (t[0] == 21) {
+    if (t[0] == etype::polyline) {
         std::int16_t k = 0;
         Status st = 0;
         MS_geom_NearestPolylineSegment(h, base.pick, k, st);
@@ -214,7 +214,7 @@ int ElementPoint(const ElementHandle& dim, const std::int16_t* dt, const Element
         return 0;
     }
     if (t[0] == etype::note) return at(2);
-    if (t[0] == 3018 && (t[1] == 2 || t[1] == 3 || t[1] == 5)) {
+    if (t[0] == etype::label && (t[1] == 2 || t[1] == 3 || t[1] == 5)) {
         // The position of its first member.
         ElementHandle first[1];
         MS_memb_ReadMemberHandles(h, 1, 0, first);
@@ -518,7 +518,7 @@ Prepared Reference(std::int16_t mode, const Base& base, float* n) {
             const std::int16_t dt[2] = {0, 0};
             const bool pointLike = lt[0] == etype::point || lt[0] == etype::note || lt[0] == etype::instance ||
                                    (lt[0] == etype::composite && lt[1] != 2 && lt[1] != 7) ||
-                                   (lt[0] == 3018 && (lt[1] == 2 || lt[1] == 3 || lt[1] == 5));
+                                   (lt[0] == etype::label && (lt[1] == 2 || lt[1] == 3 || lt[1] == 5));
             if (!pointLike || ElementPoint({}, dt, located, lt, other) != 0) continue;
             MS_geom_LineFromPoints(base.q, other.q, l, st);
         }

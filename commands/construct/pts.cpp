@@ -416,7 +416,9 @@ void CON_pts_PlaceAlongFrom(std::int16_t container, float scale, const ElementHa
     status = 1;
     const double sp = std::fabs(spacing);
     spacingOut = static_cast<float>(sp);
-    if (type != etype::line && type != etype::circle && type != etype::conic && type != etype::curve16 && type != etype::polyline) return;
+    if (type != etype::line && type != etype::circle && type != etype::conic && type != etype::curve16 &&
+        type != etype::polyline)
+        return;
     if (!(sp >= DistanceTolerance)) {
         status = 2;
         return;
@@ -532,10 +534,10 @@ void CON_pts_ElementPoint(const ElementHandle& h, ElementHandle& pointHandle, fl
             std::int16_t mt = 0, ms = 0, mf = 0, ml = 0;
             MS_elem_GetType(m, mt, ms, mf, ml);
             const std::vector<float> mr = Reals(m);
-            if (mt == 3) found = take(mr, 0);
-            else if (mt == 2002 && (ms == 0 || ms == 2)) found = take(mr, 0);
-            else if (mt == 1000 && subtype != 1) found = take(mr, 2);
-            else if (mt == 2 && subtype == 1) {
+            if (mt == etype::circle) found = take(mr, 0);
+            else if (mt == etype::composite && (ms == 0 || ms == 2)) found = take(mr, 0);
+            else if (mt == etype::note && subtype != 1) found = take(mr, 2);
+            else if (mt == etype::line && subtype == 1) {
                 float ts[2] = {}, te[2] = {};
                 Status st = 0;
                 MS_geom_GetEndGeometry(m, point, second, ts, te, st);

@@ -115,7 +115,8 @@ void removeField(const ElementHandle& note) {
 void findAnchor() {
     EDT_anchor_Reset();
     const ElementHandle d = DETAILSTATE.container;
-    if (d.number == 0 || kindOf(d).type != 3007 || kindOf(d).subtype != kDetailWithAnchor) return;
+    if (d.number == 0 || kindOf(d).type != etype::namedContainer ||
+        kindOf(d).subtype != kDetailWithAnchor) return;
     openDetail();
     const ScanStateGuard keep;
     MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 8, 0);

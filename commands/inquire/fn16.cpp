@@ -149,8 +149,8 @@ bool ReadOut(const ElementHandle& h, const std::int16_t type[2], const ElementHa
         if (s == 1) INQ_show_ConicArc(h, p1, p2, xf, status);
         else INQ_show_Curve(h, point, p1, p2, xf, status);
         return true;
-    case 16: INQ_show_Curve(h, point, p1, p2, xf, status); return true;
-    case 21: INQ_show_Polyline(h, p1, status); return true;
+    case etype::curve16: INQ_show_Curve(h, point, p1, p2, xf, status); return true;
+    case etype::polyline: INQ_show_Polyline(h, p1, status); return true;
     case etype::note:
     case etype::instance: INQ_show_Position(h, p1, p2, xf, status); return true;
     case etype::view: INQ_show_View(p1, p2, xf, status); return true;
@@ -158,7 +158,7 @@ bool ReadOut(const ElementHandle& h, const std::int16_t type[2], const ElementHa
         if (s == 6) viaPoint(true);
         else INQ_show_Position(h, p1, p2, xf, status);
         return true;
-    case 3018:
+    case etype::label:
         switch (s) {
         case 1: viaPoint(true); return true;
         case 2: INQ_show_LabelCircle(h, p1, p2, xf, status); return true;

@@ -411,7 +411,7 @@ void INQ_panel_FormatElement(std::FILE* stream, const ElementHandle& h, const st
         Line(stream, depth, "at             %u", u(13));
         INQ_panel_ListSecondary(static_cast<std::uint16_t>(attr[13]), stream, depth);
     }
-    if (attr[16] != 0 && attr[0] != 3008 && !root) {
+    if (attr[16] != 0 && attr[0] != etype::propertyRecord && !root) {
         Line(stream, depth, "== links ==");
         Line(stream, depth, "at             %u", u(16));
         INQ_panel_ListLinks(static_cast<std::uint16_t>(attr[16]), stream, h.model, depth);

@@ -173,7 +173,7 @@ bool INQ_txt_NoteText(const ElementHandle& h, std::string& text, int& stored) {
 bool INQ_txt_HasProperties() {
     bool any = false;
     WalkContainer([&](const ElementHandle& e) {
-        any = KindOf(e).type == 3008;
+        any = KindOf(e).type == etype::propertyRecord;
         return !any;
     });
     return any;
