@@ -294,15 +294,15 @@ std::int32_t DSP_curve_AddElementPoints(const PointOptions& o, const ElementHand
     std::vector<float> r(w.size());
     for (std::size_t i = 0; i < w.size(); ++i) std::memcpy(&r[i], &w[i], sizeof(float));
     switch (A[0]) {
-    case 2: return r.size() >= 5 ? DSP_pbuf_AddLine(o, r.data()) : 0;
-    case 3: return r.size() >= 5 ? DSP_pbuf_AddArc(o, r.data()) : 0;
-    case 21: {
+    case etype::line: return r.size() >= 5 ? DSP_pbuf_AddLine(o, r.data()) : 0;
+    case etype::circle: return r.size() >= 5 ? DSP_pbuf_AddArc(o, r.data()) : 0;
+    case etype::polyline: {
         const std::int32_t n = DSP_curve_PolylineCount(r);
         if (n <= 0) return 0;
         DSP_curve_Polyline(o, n, r.data() + 1);
         return 1;
     }
-    case 15: {
+    case etype::conic: {
         CurveRun run;
         if (A[1] == 3 || A[1] == 2 || !DSP_curve_RunOf(r, A[1], run)) return 0;
         DSP_curve_Pieces(o, run);

@@ -108,7 +108,7 @@ namespace {
 // The plot's line width of a primitive: by its font, or by its weight class
 // (which the device may take over as a width of its own, clearing the class).
 void plotLineWidth(std::int16_t type, std::int16_t subtype, std::int16_t& font, std::int16_t& weightClass) {
-    if (type == 2 && subtype == 11) font = 1;
+    if (type == etype::line && subtype == 11) font = 1;
     int width = font > 8 ? 2 : (font == 1 || font == 4 || font == 5 || font == 6) ? 1 : font == 2 ? 3 : 2;
     if (weightClass >= 1 && weightClass <= 12) {
         width = weightClass + 3;
@@ -202,7 +202,7 @@ void DSP_draw_DashedPolyline(PrimitiveRecord& r) {
     if (kind == 1) {
         double rep = std::floor(L / total + kRepeatRound);
         if (rep < 1) rep = 1;
-        if (r.type == 3 && rep < 3) rep = 3;
+        if (r.type == etype::circle && rep < 3) rep = 3;
         if (rep > 1e5) rep = 1e5;
         const double f = L / (rep * total);
         for (auto& x : e) x.length = static_cast<float>(x.length * f);
@@ -211,11 +211,11 @@ void DSP_draw_DashedPolyline(PrimitiveRecord& r) {
         DSP_draw_AdvancePattern(e, total, index, remainder, kStartFraction * e[0].length);
     } else {
         double anchor = 0;
-        if (r.type == 3 && r.payload.size() >= 5) {
+        if (r.type == etype::circle && r.payload.size() >= 5) {
             double a0 = r.payload[3];
             if (a0 < 0) a0 += kAngleOffset;
             anchor = r.payload[2] * a0;
-        } else if (r.type == 2 && r.payload.size() >= 5) {
+        } else if (r.type == etype::line && r.payload.size() >= 5) {
             anchor = (r.payload[0] > 0 || (r.payload[0] == 0 && r.payload[1] > 0)) ? r.payload[3] : -r.payload[4];
         }
         std::int16_t code = 0;

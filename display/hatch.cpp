@@ -21,7 +21,7 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr int kRootPatternTableWord = 3;
-constexpr std::int16_t kPatternElementType = 3111;
+constexpr std::int16_t kPatternElementType = etype::hatchPattern;
 constexpr float kLeastSpacing = 0.001f;
 // The shading hatches: one family each, 0.1247 inch of the device apart.
 constexpr double kShadeSpacingInches = 0.1247;

@@ -74,7 +74,7 @@ std::uint16_t groupOf(const std::int16_t* A, const std::vector<std::uint32_t>& p
     rest[0] = rest[1] = rest[2] = 0;
     if (p.size() < 6) return 0;
     const std::uint16_t named = static_cast<std::uint16_t>(p[5] >> 16);
-    if (named == 0 || A[0] == 2001) return named;
+    if (named == 0 || A[0] == etype::instance) return named;
     std::uint16_t container = 0;
     return MS_cont_ReadTableEntry(named, container, rest) ? container : 0;
 }
@@ -97,7 +97,7 @@ double norm2pi(double a) {
 
 int DSP_kind_Point(int, const ElementHandle& h, const std::int16_t* A, const std::vector<float>& p) {
     if (DisplayTarget == 1 || p.size() < 2 || !std::isfinite(p[0]) || !std::isfinite(p[1])) return 0;
-    if (A[0] == 993) {
+    if (A[0] == etype::auxCircle) {
         PrimitiveRecord r;
         DSP_cb_RegisterKind(h, A, 1, DSP_prim_Callback, 0);
         DSP_cb_EndRegistration();
@@ -268,7 +268,7 @@ int DSP_kind_Faces(PrimitiveRecord& r, const std::vector<std::int32_t>& faces) {
 }
 
 void DSP_kind_Marker(PrimitiveRecord& r) {
-    if (r.type != 993) return;
+    if (r.type != etype::auxCircle) return;
     for (const auto& q : r.points) DSP_prim_OutMarker(q.x, q.y);
 }
 
@@ -332,7 +332,7 @@ int DSP_kind_GroupInstance(int code, const ElementHandle& h, const std::int16_t*
         // The element still owns its picture: empty for an instance, the
         // reference tag for a composite.
         DSP_cb_RegisterKind(h, A, 7, DSP_prim_Callback, 0);
-        if (A[0] == 2002) {
+        if (A[0] == etype::composite) {
             PrimitiveRecord r;
             DSP_cb_Prepare(h, A, 7, r);
             r.words = p;
@@ -443,21 +443,22 @@ int DSP_pick_Element(const ElementHandle& h, double x, double y, double tol) {
     std::vector<float> p(w.size());
     for (std::size_t i = 0; i < w.size(); ++i) std::memcpy(&p[i], &w[i], sizeof(float));
     switch (A[0]) {
-    case 2: return DSP_pick_Line(p, x, y, tol);
-    case 3: return DSP_pick_Arc(p, x, y, tol);
-    case 993: return DSP_pick_Marker(p, x, y, tol);
-    case 1000: return DSP_note_PickElement(h, x, y);
-    case 2004: return DSP_grid_PickTest(h, x, y, tol);
-    case 2000: {
+    case etype::line: return DSP_pick_Line(p, x, y, tol);
+    case etype::circle: return DSP_pick_Arc(p, x, y, tol);
+    case etype::auxCircle: return DSP_pick_Marker(p, x, y, tol);
+    case etype::note: return DSP_note_PickElement(h, x, y);
+    case etype::grid: return DSP_grid_PickTest(h, x, y, tol);
+    case etype::view: {
         const double u = unit() * 40 * DSP_win_WorldPerPixel();
         return DSP_pick_View(p, x, y, tol, kViewL1 * u, kViewL1 * 0.6 * u);
     }
-    case 2001: case 2002: {
+    case etype::instance: case etype::composite: {
         // A composite whose group is missing shows its tag; otherwise the
         // layer's box of the picture stands for its faces.
         std::int16_t rest[3];
-        if (A[0] == 2002 && (A[1] == 0 || A[1] == 1) && MS_model_GetCurrentRow() != h.model) MS_model_Select(h.model);
-        if (A[0] == 2002 && (A[1] == 0 || A[1] == 1) && groupMissing(h, groupOf(A, w, rest)))
+        if (A[0] == etype::composite && (A[1] == 0 || A[1] == 1) && MS_model_GetCurrentRow() != h.model)
+            MS_model_Select(h.model);
+        if (A[0] == etype::composite && (A[1] == 0 || A[1] == 1) && groupMissing(h, groupOf(A, w, rest)))
             return DSP_pick_CompositeTag(p, x, y);
         return 1;
     }

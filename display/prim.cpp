@@ -301,17 +301,17 @@ int DSP_cb_ClipRejects(const float* rect, std::int32_t count, const DspPoint* po
 
 void DSP_prim_Callback(PrimitiveRecord& r) {
     std::int32_t native = 0;
-    if (plotting() && r.type == 3) DSP_prim_DrawArc(r, native);
-    if (plotting() && (r.type == 12 || r.type == 14 || r.type == 15) && r.weightClass == 0) {
+    if (plotting() && r.type == etype::circle) DSP_prim_DrawArc(r, native);
+    if (plotting() && (r.type == etype::curve12 || r.type == 14 || r.type == etype::conic) && r.weightClass == 0) {
         std::int16_t style = 0, kind = 0;
         DSP_draw_LineStyleOf(r.font, style, kind);
         if (style == 0) r.startEnd = r.endEnd = 0;
     }
     // The layer has no arcs of its own: the screen's arcs are always divided here.
-    if (!plotting() && r.type == 3 && r.kind == 0 && r.points.empty()) DSP_prim_DrawArc(r, native);
+    if (!plotting() && r.type == etype::circle && r.kind == 0 && r.points.empty()) DSP_prim_DrawArc(r, native);
     switch (r.kind) {
     case 0: {
-        if (r.type == 3 && r.points.size() > 2) {
+        if (r.type == etype::circle && r.points.size() > 2) {
             const DspPoint& a = r.points[r.points.size() - 2];
             const DspPoint& b = r.points.back();
             if (std::fabs(a.x - b.x) < kEndCoincide && std::fabs(a.y - b.y) < kEndCoincide) r.points.pop_back();

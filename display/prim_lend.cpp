@@ -110,7 +110,7 @@ void DSP_prim_DrawLineEnds(PrimitiveRecord& r, std::int32_t& drawLine) {
         case 4: offset = G; break;
         default: break;
         }
-        if ((style == 0) && r.type == 2002 && r.subtype == 7 && kind == 1) {
+        if ((style == 0) && r.type == etype::composite && r.subtype == 7 && kind == 1) {
             filled = true;
             length = A * kFilledLength;
             angle = kFilledAngle;

@@ -742,7 +742,7 @@ int DSP_cb_DrawSpecial(CallbackContext& context, const float* a, std::int32_t co
         // it is coloured by element, when the layer asks for it, or for the
         // solid pattern 17.
         const int pattern = r.words.empty() ? -1 : static_cast<std::int16_t>(r.words[0] & 0xFFFFu);
-        if (DisplayTarget == 0 && r.type == 2110 &&
+        if (DisplayTarget == 0 && r.type == etype::areaFill &&
             (r.colourByElement == 1 || context.layerFill || pattern == kHatchPatternFill)) {
             context.handedBack = 1;
             return false;
@@ -774,10 +774,11 @@ int DSP_cb_HitTest(CallbackContext& context) {
     int hit = 0;
     const double x = context.pickX, y = context.pickY, tol = context.aperture;
     switch (r.type) {
-    case 2: case 3: case 993: case 1000: case 2000: case 2001: case 2004:
+    case etype::line: case etype::circle: case etype::auxCircle: case etype::note: case etype::view:
+    case etype::instance: case etype::grid:
         hit = DSP_pick_Element(r.element, x, y, tol);
         break;
-    case 2002:
+    case etype::composite:
         // A composite arc symbol is an arc; groups of subtypes 0 and 1 drawn
         // at the element level go through the group test, others through
         // the composite's.

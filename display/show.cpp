@@ -70,7 +70,9 @@ void showHideOne(int op, const ElementHandle& h) {
 
 bool isAnnotation(int type) {
     switch (type) {
-    case 3011: case 3012: case 3013: case 3015: case 3016: case 3018: case 3019: case 3020: case 3021: return true;
+    case etype::noteAnnotation: case etype::numberedItem: case etype::annotationRecord:
+    case etype::dimension3015: case etype::dimension3016: case etype::label: case etype::dimension3019:
+    case etype::dimension3020: case etype::dimension3021: return true;
     default: return false;
     }
 }
@@ -80,7 +82,8 @@ int tree(const ElementHandle& h, int on, int depth) {
     std::int16_t len = 0;
     MS_attr_GetAttributes(h, A, len);
     const int type = A[0];
-    if (A[2] == 0 || A[5] == 127 || (type >= 3000 && type <= 3010) || type == 3017 || (type >= 3099 && type <= 3999))
+    if (A[2] == 0 || A[5] == 127 || (type >= etype::firstSystem && type <= etype::valueRecord2) ||
+        type == etype::viewSlots || (type >= etype::detailContainer && type <= etype::lastSystem))
         return 0;
     if (isAnnotation(type)) {
         // An annotation that lists itself, or a loop of them, ends at the depth bound.

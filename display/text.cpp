@@ -27,7 +27,7 @@ namespace {
 constexpr std::uint32_t kDollar = 36, kBlank = 32, kWideBlank = 0x2020;
 constexpr std::uint32_t kSplit = 23, kGroupEnd = 22;
 // The dimension label whose first member scales a note that hangs off it.
-constexpr std::int16_t kLabelType = 3018, kDimensionLabel = 5;
+constexpr std::int16_t kLabelType = etype::label, kDimensionLabel = 5;
 constexpr int kScaleDword = 4;
 // Header reals beyond this size are no drawing's sizes: the note is not laid out.
 constexpr double kLargestSize = 1e7;

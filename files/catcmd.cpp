@@ -107,7 +107,10 @@ constexpr CatalogueStateRow kRows[kCatStates] = {
 
 CatalogueCommand& C = CATCMD;
 
-bool isCatalogueState(std::int16_t s) { return s == 0 || s == 1 || s == 2 || s == 4 || s == 21; }
+bool isCatalogueState(std::int16_t s) {
+    return s == catstate::fetch || s == catstate::storeNew || s == catstate::listFolder ||
+           s == catstate::storeReplace || s == catstate::listAll;
+}
 
 std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -189,7 +192,7 @@ void showFilesMessage(std::int16_t status) {
     const std::int16_t m = DWF_cmd_MessageForStatus(status);
     if (m == 0) return;
     std::int16_t section = 0;
-    SES_msg_SelectSection(18, section);
+    SES_msg_SelectSection(kDrawingFileSection, section);
     SES_msg_Show(m);
     SES_msg_SelectSection(kCatalogueCommand, section);
 }
@@ -214,7 +217,7 @@ void fetchAndReport(const std::uint8_t* entry) {
     }
     if (r == 0) setPending(catmsg::kFetched);
     else takeResult(r);
-    C.state = 0;
+    C.state = catstate::fetch;
 }
 
 // The current drawing stored in the catalogue at the command entry's
@@ -241,7 +244,7 @@ void storeAndReport(const char* id) {
     const std::int16_t r = store(id);
     if (r == 0) setPending(catmsg::kStored);
     else takeResult(r);
-    C.state = 0;
+    C.state = catstate::fetch;
 }
 
 // The current drawing written to the file name: 54 written.
@@ -255,7 +258,7 @@ void writeAndReport(bool over) {
     const std::int16_t r = writeFile();
     if (r == catmsg::kWritten) setPending(over ? catmsg::kWrittenOver : catmsg::kWritten);
     else takeResult(r);
-    C.state = 5;
+    C.state = catstate::readFile;
 }
 
 bool runModeRefuses() {
@@ -270,33 +273,34 @@ void onMenu(std::int16_t m, std::int16_t r) {
         if (isCatalogueState(s)) {
             if (!runModeRefuses()) {
                 if (r == 1) {
-                    C.state = 0;
+                    C.state = catstate::fetch;
                 } else if (r == 2) {
-                    C.state = 1;
+                    C.state = catstate::storeNew;
                     C.record.storeVariant = 1;
                 } else {
-                    C.state = 4;
+                    C.state = catstate::storeReplace;
                     C.record.storeVariant = 0;
                 }
                 // Over a display list each listed drawing is stored.
-                if (C.listMode && (C.state == 1 || C.state == 4)) {
+                if (C.listMode && (C.state == catstate::storeNew || C.state == catstate::storeReplace)) {
                     DWF_cat_StoreListed();
-                    if (C.state != -1) C.state = 0;
+                    if (C.state != catstate::end) C.state = catstate::fetch;
                     deleteTemporaries();
                     return;
                 }
             }
-        } else if (s == 3 || s == 5 || s == 6 || s == 7 || s == 9 || s == 10 || s == 22) {
-            if (r == 1) C.state = 5;
-            else if (!runModeRefuses()) C.state = r == 2 ? 6 : 3;
+        } else if (s == catstate::writeNamed || s == catstate::readFile || s == catstate::nameFile ||
+                   s == catstate::fileExists || s == catstate::readNamed || s == 10 || s == catstate::confirmOverwrite) {
+            if (r == 1) C.state = catstate::readFile;
+            else if (!runModeRefuses()) C.state = r == 2 ? catstate::nameFile : catstate::writeNamed;
         } else if (!runModeRefuses()) {
-            C.state = r == 1 ? 0 : 1;
+            C.state = r == 1 ? catstate::fetch : catstate::storeNew;
         }
     } else if (m == catmenu::kMain) {
         if (r == 1) {
-            C.state = s == 6 || s == 7 ? 1 : 0;
+            C.state = s == catstate::nameFile || s == catstate::fileExists ? catstate::storeNew : catstate::fetch;
         } else if (r == 2) {
-            C.state = s == 1 ? 6 : 5;
+            C.state = s == catstate::storeNew ? catstate::nameFile : catstate::readFile;
         } else if (r == 3) {
             if (DWF_xset_OpenForm(C.entry) != 0) setPending(catmsg::kNoForm);
         }
@@ -306,33 +310,33 @@ void onMenu(std::int16_t m, std::int16_t r) {
             clearShown();
         }
     } else if (m == catmenu::kList) {
-        C.state = r == 1 ? 21 : 2;
+        C.state = r == 1 ? catstate::listAll : catstate::listFolder;
     } else if (m == catmenu::kChanged) {
         C.toggle = static_cast<std::int16_t>(C.toggle ? 0 : 1);
         SES_msg_ShowOnLine(catmenu::kChanged, 0);
         SES_msg_SetHighlight(catmenu::kChanged, C.toggle);
         DWF_bkw_MarkChanged(C.toggle);
     }
-    if (C.state == 5 && !C.fileName.empty()) {
+    if (C.state == catstate::readFile && !C.fileName.empty()) {
         setPending(!exists(C.fileName) ? catmsg::kNoFile : !readable(C.fileName) ? catmsg::kUnreadable : C.status);
-    } else if (C.state == 6 && !C.fileName.empty() && exists(C.fileName)) {
+    } else if (C.state == catstate::nameFile && !C.fileName.empty() && exists(C.fileName)) {
         if (!writable(C.fileName)) setPending(catmsg::kUnwritable);
-        else C.state = 7;
+        else C.state = catstate::fileExists;
     }
-    if (C.state == 3 && !C.fileName.empty()) {
-        if (exists(C.fileName)) C.state = 22;
+    if (C.state == catstate::writeNamed && !C.fileName.empty()) {
+        if (exists(C.fileName)) C.state = catstate::confirmOverwrite;
         else writeAndReport(false);
     }
 }
 
 void onNoData() {
     switch (C.state) {
-    case 0: {
+    case catstate::fetch: {
         // The catalogue's drawings listed; the one taken is fetched.
         std::uint8_t chosen[kDrawingEntryBytes];
         std::memcpy(chosen, C.entry, sizeof chosen);
         std::int16_t changed = 0, section = 0;
-        SES_msg_SelectSection(18, section);
+        SES_msg_SelectSection(kDrawingFileSection, section);
         const std::int16_t r = DWF_cat_ManageCommand(33, chosen, changed);
         SES_msg_SelectSection(kCatalogueCommand, section);
         clearShown();
@@ -340,32 +344,32 @@ void onNoData() {
         else if (changed) fetchAndReport(chosen);
         break;
     }
-    case 9: DWF_cat_ReadFromFile(); break;
-    case 1:
-    case 4: storeAndReport(nullptr); break;
-    case 2:
-    case 21: {
+    case catstate::readNamed: DWF_cat_ReadFromFile(); break;
+    case catstate::storeNew:
+    case catstate::storeReplace: storeAndReport(nullptr); break;
+    case catstate::listFolder:
+    case catstate::listAll: {
         std::int16_t section = 0;
-        SES_msg_SelectSection(18, section);
-        const std::int16_t r = DWF_cat_ListCommand(C.state == 21 ? 35 : 34, C.entry);
+        SES_msg_SelectSection(kDrawingFileSection, section);
+        const std::int16_t r = DWF_cat_ListCommand(C.state == catstate::listAll ? 35 : 34, C.entry);
         SES_msg_SelectSection(kCatalogueCommand, section);
         clearShown();
         if (r != 0) setPending(catmsg::kBackEndError);
-        C.state = 0;
+        C.state = catstate::fetch;
         break;
     }
-    case 3:
-    case 22:
+    case catstate::writeNamed:
+    case catstate::confirmOverwrite:
         // The file is written over only after the exchange has put the new
         // one in place: a failed write keeps it.
         if (C.fileName.empty()) {
             setPending(catmsg::kBadName);
-            C.state = 6;
+            C.state = catstate::nameFile;
         } else {
             writeAndReport(true);
         }
         break;
-    case 5: {
+    case catstate::readFile: {
         // A file chosen from the list becomes the file name and is read.
         std::string chosen;
         if (DWF_cat_ChooseFile(C.workingDirectory, chosen) == 0 && exists(chosen)) {
@@ -374,15 +378,15 @@ void onNoData() {
         }
         break;
     }
-    case 7:
+    case catstate::fileExists:
         if (exists(C.fileName)) {
-            C.state = 23;
+            C.state = catstate::fileStillExists;
             setPending(catmsg::kConfirmOverwrite);
         } else {
             writeAndReport(false);
         }
         break;
-    case 23: C.state = 6; break;
+    case catstate::fileStillExists: C.state = catstate::nameFile; break;
     default: break;
     }
 }
@@ -410,14 +414,14 @@ bool keyword(const std::string& t) {
 bool takeFileName(std::string t) {
     if (!t.empty() && t[0] == ' ') {
         C.fileName.clear();
-        C.state = 6;
+        C.state = catstate::nameFile;
         return false;
     }
     while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.pop_back();
     if (t.empty() || t.size() > kCatFileNameMax) {
         C.fileName.clear();
         setPending(catmsg::kBadName);
-        if (C.state != 5) C.state = 6;
+        if (C.state != catstate::readFile) C.state = catstate::nameFile;
         return false;
     }
     C.fileName = DWF_cat_AbsolutePath(t, C.workingDirectory);
@@ -439,7 +443,7 @@ void onText(const std::string& t) {
     }
     if (keyword(t)) return;
     const std::int16_t s = C.state;
-    if (s == 0 || s == 1 || s == 4) {
+    if (s == catstate::fetch || s == catstate::storeNew || s == catstate::storeReplace) {
         char prev[21] = {};
         std::memcpy(prev, C.entry + kEntryIdentifierOffset, 20);
         char id[260] = {};
@@ -450,7 +454,7 @@ void onText(const std::string& t) {
         }
         std::memcpy(C.entry + kEntryIdentifierOffset, id, 20);
         C.entry[kEntryIdentifierOffset + 20] = 0;
-        if (s == 0) {
+        if (s == catstate::fetch) {
             std::uint8_t wanted[kDrawingEntryBytes];
             std::memcpy(wanted, C.entry, sizeof wanted);
             fetchAndReport(wanted);
@@ -459,13 +463,13 @@ void onText(const std::string& t) {
         const std::int16_t r = store(id);
         if (r == 0) setPending(catmsg::kStored);
         else takeResult(r);
-        C.state = 0;
-    } else if (s == 2 || s == 21) {
+        C.state = catstate::fetch;
+    } else if (s == catstate::listFolder || s == catstate::listAll) {
         DirectoryLocator where;
         const std::int16_t r = DWF_cmd_ParseLocator(t.c_str(), where);
         if (r != 0) {
             std::int16_t section = 0;
-            SES_msg_SelectSection(18, section);
+            SES_msg_SelectSection(kDrawingFileSection, section);
             SES_msg_Show(DWF_cmd_MessageForLocator(r));
             SES_msg_SelectSection(kCatalogueCommand, section);
             return;
@@ -473,21 +477,22 @@ void onText(const std::string& t) {
         if (where.drive[0]) C.entry[kEntryDriveOffset] = static_cast<std::uint8_t>(where.drive[0]);
         std::memcpy(C.entry + kEntryDirectoryOffset, where.directory, sizeof where.directory);
         std::memcpy(C.entry + kEntryDirFileOffset, where.dirFile, sizeof where.dirFile);
-        C.state = 0;
-    } else if (s == 3 || s == 6 || s == 7 || s == 22 || s == 23) {
+        C.state = catstate::fetch;
+    } else if (s == catstate::writeNamed || s == catstate::nameFile || s == catstate::fileExists ||
+               s == catstate::confirmOverwrite || s == catstate::fileStillExists) {
         if (!takeFileName(t)) return;
         if (!exists(C.fileName)) {
             writeAndReport(false);
         } else if (!writable(C.fileName)) {
             setPending(catmsg::kUnwritable);
         } else {
-            C.state = s == 3 ? 22 : 7;
+            C.state = s == catstate::writeNamed ? catstate::confirmOverwrite : catstate::fileExists;
         }
-    } else if (s == 5 || s == 9) {
+    } else if (s == catstate::readFile || s == catstate::readNamed) {
         if (!takeFileName(t)) return;
         if (!exists(C.fileName)) setPending(catmsg::kNoFile);
         else if (!readable(C.fileName)) setPending(catmsg::kUnreadable);
-        else C.state = 9;
+        else C.state = catstate::readNamed;
     }
 }
 
@@ -498,11 +503,11 @@ void DWF_cat_ReadFromFile() {
     DWF_cur_GetEntry(chosen);
     // The members are listed with the drawing-file commands' list and menus.
     std::int16_t section = 0;
-    SES_msg_SelectSection(18, section);
+    SES_msg_SelectSection(kDrawingFileSection, section);
     const std::int16_t asked = DWF_cmd_AskDrawing(3, chosen, C.fileName.c_str());
     SES_msg_SelectSection(kCatalogueCommand, section);
     clearShown();
-    C.state = 5;
+    C.state = catstate::readFile;
     switch (asked) {
     case 0: break;
     case kAskCancelledStatus: return;
@@ -521,7 +526,7 @@ void DWF_cat_ReadFromFile() {
     } else {
         takeResult(r);
     }
-    C.state = 5;
+    C.state = catstate::readFile;
 }
 
 void DWF_cat_RefreshDisplay() {
@@ -542,7 +547,9 @@ void DWF_cat_RefreshDisplay() {
 }
 
 void DWF_cat_StoreListed() {
-    constexpr std::int16_t kActive = 14, kThis = 15, kEvery = 16, kBase = 17, kUnasked = 18;
+    constexpr std::int16_t kActive = catstate::listedActive, kThis = catstate::listedCurrent;
+    constexpr std::int16_t kEvery = catstate::listedFromBase, kBase = catstate::listedBase;
+    constexpr std::int16_t kUnasked = catstate::listedUnasked;
     const auto listed = [](std::int16_t s) { return s >= kActive && s <= kUnasked; };
     // The next drawing of the display list made current: false when none is left.
     const auto next = [] { return DWF_cur_SelectListedDrawing(-3) == 0; };
@@ -571,7 +578,7 @@ void DWF_cat_StoreListed() {
         }
         if (e.cls == EV_COMMAND || e.cls == SES_EVENT_ENDED) {
             C.leftByCommand = e.cls == EV_COMMAND;
-            C.state = -1;
+            C.state = catstate::end;
             break;
         }
         if (e.cls == EV_FKEY) {
@@ -580,9 +587,9 @@ void DWF_cat_StoreListed() {
                 if (e.key == 1) DWF_cur_SelectListedDrawing(-1);
                 else if (e.key == 4) DWF_cur_SelectListedDrawing(0);
             } else if (e.group == catmenu::kNext) {
-                if (!next()) C.state = 0;
+                if (!next()) C.state = catstate::fetch;
             } else {
-                C.state = 0;
+                C.state = catstate::fetch;
             }
             continue;
         }
@@ -620,12 +627,12 @@ void DWF_cat_StoreListed() {
             // A failure is reported and stops the store: the drawings after
             // it are left as they are.
             takeResult(r);
-            if (C.state == -1) C.leftByCommand = true;
-            else C.state = 0;
+            if (C.state == catstate::end) C.leftByCommand = true;
+            else C.state = catstate::fetch;
             break;
         }
         if (s == kActive || s == kThis) continue;
-        if (!next()) C.state = 0;
+        if (!next()) C.state = catstate::fetch;
     }
     DWF_cur_SelectListedDrawing(0);
     clearShown();
@@ -671,7 +678,7 @@ void DWF_cat_ShowState() {
             showLine3(row.line3, upper(std::string(EXCHSET.host_name, strnlen(EXCHSET.host_name, 20))) + " " +
                                      locationText(C.entry) + " " + splitId(C.entry));
         else if (row.line3 == line::kFile)
-            showLine3(row.line3, C.state == 12 ? C.record.transfer : C.record.report);
+            showLine3(row.line3, C.state == catstate::keepFile ? C.record.transfer : C.record.report);
         else if (row.line3 == line::kDrawing)
             showLine3(row.line3, splitId(current) + (C.fileName.empty() ? "" : " " + C.fileName));
         else
@@ -688,7 +695,8 @@ void DWF_cat_ShowState() {
 
 void DWF_cat_ReportTransfer(std::int16_t c) {
     C.previous = C.state;
-    const bool catalogue = C.state == 0 || C.state == 1 || C.state == 4;
+    const bool catalogue =
+        C.state == catstate::fetch || C.state == catstate::storeNew || C.state == catstate::storeReplace;
     std::int16_t message = 0;
     if (catalogue && c >= 39 && c <= 52 && c != 46 && c != 49) {
         switch (c) {
@@ -701,31 +709,33 @@ void DWF_cat_ReportTransfer(std::int16_t c) {
         case 51: message = 34; break;
         default: message = catmsg::kBackEndError; break;
         }
-        C.state = 20;
+        C.state = catstate::confirm;
     } else {
-        C.state = catalogue ? 11 : 13;
+        C.state = catalogue ? catstate::catalogueReport : catstate::fileReport;
         // The report is shown whether or not it can be read: its path can
         // still be typed to keep it.
         if (const std::int16_t failed = DWF_cat_OpenReportList(C.record.report)) message = failed;
     }
     clearShown();
     if (message) SES_msg_Show(message);
-    while (C.state != 0 && C.state != 5 && C.state != -1) {
+    while (C.state != catstate::fetch && C.state != catstate::readFile && C.state != catstate::end) {
         DWF_cat_ShowState();
         const CommandEvent e = DWF_cmd_WaitInput(C.rows[C.state].mask);
         if (e.cls == EV_COMMAND || e.cls == SES_EVENT_ENDED) {
-            C.state = -1;
+            C.state = catstate::end;
             break;
         }
         if (e.cls == EV_NODATA) {
-            C.state = C.state == 13 ? 5 : 0;
-        } else if (e.cls == EV_TEXT && !e.text.empty() && C.state >= 11 && C.state <= 13) {
+            C.state = C.state == catstate::fileReport ? catstate::readFile : catstate::fetch;
+        } else if (e.cls == EV_TEXT && !e.text.empty() && C.state >= catstate::catalogueReport && C.state <= catstate::fileReport) {
             const std::string target = DWF_cat_AbsolutePath(e.text, C.workingDirectory);
-            const std::string& source = C.state == 12 ? C.record.transfer : C.record.report;
+            const std::string& source = C.state == catstate::keepFile ? C.record.transfer : C.record.report;
             if (DWF_fs_CopyFile(source.c_str(), target.c_str(), 0) != 0) {
                 SES_msg_Show(catmsg::kUnwritable);
             } else {
-                C.state = C.state == 11 ? 12 : C.state == 13 ? 5 : 0;
+                C.state = C.state == catstate::catalogueReport ? catstate::keepFile
+                          : C.state == catstate::fileReport    ? catstate::readFile
+                                                               : catstate::fetch;
             }
         }
     }
@@ -792,7 +802,7 @@ std::int16_t DWF_cat_CommandLoop(std::int16_t first, const std::uint8_t entry[kD
     char cwd[4096] = {};
     C.workingDirectory = ::getcwd(cwd, sizeof cwd) ? cwd : "";
     std::int16_t result = 0;
-    while (C.state != -1) {
+    while (C.state != catstate::end) {
         DWF_cat_ShowState();
         const CommandEvent e = DWF_cmd_WaitInput(C.rows[C.state].mask);
         if (C.status != 0) {
@@ -801,7 +811,7 @@ std::int16_t DWF_cat_CommandLoop(std::int16_t first, const std::uint8_t entry[kD
         }
         if (e.cls == EV_COMMAND || e.cls == SES_EVENT_ENDED) {
             result = e.cls == EV_COMMAND ? 2 : 0;
-            C.state = -1;
+            C.state = catstate::end;
         } else if (e.cls == EV_FKEY) {
             onMenu(e.group, e.key);
         } else if (e.cls == EV_NODATA) {
@@ -809,7 +819,7 @@ std::int16_t DWF_cat_CommandLoop(std::int16_t first, const std::uint8_t entry[kD
         } else if (e.cls == EV_TEXT) {
             onText(e.text);
         }
-        if (C.status != 0 && C.state != -1) {
+        if (C.status != 0 && C.state != catstate::end) {
             DWF_cat_ShowState();
             SES_msg_Show(C.status);
             C.status = 0;
@@ -869,7 +879,9 @@ void DWF_cat_ResetCommand() {
 
 void DWF_cat_SettingsClosed() {
     const std::int16_t s = C.state;
-    if (s != 0 && s != 1 && s != 2 && s != 4 && s != 14) return;
+    if (s != catstate::fetch && s != catstate::storeNew && s != catstate::listFolder && s != catstate::storeReplace &&
+        s != catstate::listedActive)
+        return;
     ExchangeSettings copy;
     DWF_bk_CopySettings(copy);
     if (DWF_bk_GetLevel(copy, nullptr) == 0) EXCHSET.reserved_word = copy.reserved_word;

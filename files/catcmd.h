@@ -49,6 +49,34 @@ struct CatalogueStateRow {
 };
 inline constexpr int kCatStates = 25;
 
+// The states of the command (the rows of its state table; 8, 10, 19 and 24
+// are not used and show the catalogue).
+namespace catstate {
+inline constexpr std::int16_t end = -1;
+inline constexpr std::int16_t fetch = 0;             // fetch or list the catalogue
+inline constexpr std::int16_t storeNew = 1;          // store as a new entry
+inline constexpr std::int16_t listFolder = 2;        // list a folder
+inline constexpr std::int16_t writeNamed = 3;        // write to the named file
+inline constexpr std::int16_t storeReplace = 4;      // store replacing
+inline constexpr std::int16_t readFile = 5;          // read a file
+inline constexpr std::int16_t nameFile = 6;          // name a file to write
+inline constexpr std::int16_t fileExists = 7;        // the named file exists
+inline constexpr std::int16_t readNamed = 9;         // read the named file
+inline constexpr std::int16_t catalogueReport = 11;  // a failed catalogue transfer's report
+inline constexpr std::int16_t keepFile = 12;         // keep the transfer file
+inline constexpr std::int16_t fileReport = 13;       // a failed file transfer's report
+// The stores of a display list's drawings.
+inline constexpr std::int16_t listedActive = 14;     // the active listed drawing, then on
+inline constexpr std::int16_t listedCurrent = 15;    // the current listed drawing
+inline constexpr std::int16_t listedFromBase = 16;   // every drawing from the base drawing on
+inline constexpr std::int16_t listedBase = 17;       // the base drawing
+inline constexpr std::int16_t listedUnasked = 18;    // every drawing, unasked
+inline constexpr std::int16_t confirm = 20;          // a message to confirm
+inline constexpr std::int16_t listAll = 21;          // list everything
+inline constexpr std::int16_t confirmOverwrite = 22; // confirm writing over
+inline constexpr std::int16_t fileStillExists = 23;  // the named file exists still
+}  // namespace catstate
+
 struct CatalogueCommand {
     std::int16_t state = 0;   // -1 ends the command
     std::int16_t status = 0;  // the message to show next

@@ -51,6 +51,43 @@ struct StateRow {
     std::uint16_t mask;
 };
 
+// The states of the command's state word that the menu's keys, the store
+// dialogue and the open dialog move between: the numbers of the state
+// table's rows.
+namespace dwfstate {
+inline constexpr std::int16_t end = -1;          // the machine ends
+inline constexpr std::int16_t open = 2;          // type an identifier to open
+inline constexpr std::int16_t openOwner = 3;     // type the owner text of a reserved drawing
+inline constexpr std::int16_t directory = 4;     // type a drive and directory
+inline constexpr std::int16_t newDrawing = 7;    // type the identifier of a new drawing
+inline constexpr std::int16_t ready = 8;         // a new drawing started: its placement point shown
+inline constexpr std::int16_t endSession = 71;   // a no-data entry ends the session
+inline constexpr std::int16_t drive = 111;       // type a drive letter
+inline constexpr std::int16_t description = 106; // type the drawing's description
+// The store dialogue.
+inline constexpr std::int16_t storeIdentifier = 9;   // type the identifier
+inline constexpr std::int16_t storeNoDirectory = 10; // the directory is missing: confirm
+inline constexpr std::int16_t storeNoDirFile = 11;   // the directory file is missing: confirm
+inline constexpr std::int16_t storeExists = 12;      // a drawing with that identifier exists
+inline constexpr std::int16_t storeOwner = 20;       // the drawing has an owner: type the owner text
+inline constexpr std::int16_t storeFailed = 112;     // a store failure: back to the starting state
+// The stores of the display list's drawings.
+inline constexpr std::int16_t listedActive = 97;     // the active row, under a typed identifier
+inline constexpr std::int16_t listedBase = 98;       // the base drawing, under a typed identifier
+inline constexpr std::int16_t listedOwnAsk = 99;     // every drawing under its own identifier: confirm
+inline constexpr std::int16_t listedTyped = 100;     // every drawing, each under a typed identifier
+inline constexpr std::int16_t listedOwner = 101;     // a listed drawing's owner text
+inline constexpr std::int16_t listedExists = 102;    // a listed drawing exists: confirm
+inline constexpr std::int16_t listedOwn = 103;       // every drawing under its own identifier, unasked
+inline constexpr std::int16_t listedReadOnly = 104;  // a listed drawing is released for reading: skip it
+// The open dialog.
+inline constexpr std::int16_t dialogOpen = 88;       // type an identifier to open
+inline constexpr std::int16_t dialogOwner = 89;      // type the owner text
+inline constexpr std::int16_t dialogNew = 90;        // type the identifier of a new drawing
+inline constexpr std::int16_t dialogDirectory = 91;  // type a directory, or pick one
+inline constexpr std::int16_t dialogLast = 96;       // the dialog's states are 88 to 96
+}  // namespace dwfstate
+
 // Messages of section 18 shown on line 2.
 constexpr std::int16_t kAskStore = 57, kAskConfirmMake = 58, kAskConfirmOver = 59, kAskAfterFailure = 61,
                        kAskDescription = 63, kAskStoreListed = 60, kAskSkipReadOnly = 62;
@@ -65,34 +102,34 @@ constexpr std::int16_t kAskOpen = 2, kAskNew = 6, kAskDirectory = 7, kAskOwner =
 constexpr StateRow kStates[] = {
     {0, {0, -1, -1, -1}, {0, -1, -1, -1}, kAskDirectory, kMsgDrawingLine, kText | kNoData | kKey},
     {1, {0, -1, -1, -1}, {0, -1, -1, -1}, kAskDirectory, kMsgDrawingLine, kText | kNoData | kKey},
-    {2, {kMenu, -1, -1, -1}, {2, -1, -1, -1}, kAskOpen, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
-    {3, {kMenu, -1, -1, -1}, {2, -1, -1, -1}, kAskOwner, kMsgDrawingLine, kText | kKey | kCommand},
-    {4, {kMenu, -1, -1, -1}, {4, -1, -1, -1}, kAskDirectory, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
+    {dwfstate::open, {kMenu, -1, -1, -1}, {2, -1, -1, -1}, kAskOpen, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
+    {dwfstate::openOwner, {kMenu, -1, -1, -1}, {2, -1, -1, -1}, kAskOwner, kMsgDrawingLine, kText | kKey | kCommand},
+    {dwfstate::directory, {kMenu, -1, -1, -1}, {4, -1, -1, -1}, kAskDirectory, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
     {6, {kMenu, -1, -1, -1}, {4, -1, -1, -1}, kAskDirectory, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
-    {7, {kMenu, -1, -1, -1}, {1, -1, -1, -1}, kAskNew, kMsgDrawingLine, kText | kKey | kCommand},
-    {8, {kMenu, -1, -1, -1}, {0, -1, -1, -1}, kReady, kMsgDrawingLine, kNoData | kKey | kCommand | kLocator},
-    {71, {kMenu, -1, -1, -1}, {9, -1, -1, -1}, kReady, kMsgDrawingLine, kNoData | kKey | kCommand},
-    {111, {kMenu, -1, -1, -1}, {7, -1, -1, -1}, kAskDrive, kMsgDrawingLine, kText | kKey | kCommand},
+    {dwfstate::newDrawing, {kMenu, -1, -1, -1}, {1, -1, -1, -1}, kAskNew, kMsgDrawingLine, kText | kKey | kCommand},
+    {dwfstate::ready, {kMenu, -1, -1, -1}, {0, -1, -1, -1}, kReady, kMsgDrawingLine, kNoData | kKey | kCommand | kLocator},
+    {dwfstate::endSession, {kMenu, -1, -1, -1}, {9, -1, -1, -1}, kReady, kMsgDrawingLine, kNoData | kKey | kCommand},
+    {dwfstate::drive, {kMenu, -1, -1, -1}, {7, -1, -1, -1}, kAskDrive, kMsgDrawingLine, kText | kKey | kCommand},
     // The store dialogue: the identifier, a missing directory or directory
     // file, an existing drawing, the owner text, a failure; the description.
-    {9, {kMenu, -1, -1, -1}, {3, -1, -1, -1}, kAskStore, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
-    {10, {kMenu, -1, -1, -1}, {3, -1, -1, -1}, kAskConfirmMake, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
-    {11, {kMenu, -1, -1, -1}, {3, -1, -1, -1}, kAskConfirmMake, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
-    {12, {kMenu, -1, -1, -1}, {3, -1, -1, -1}, kAskConfirmOver, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
-    {20, {kMenu, -1, -1, -1}, {3, -1, -1, -1}, kAskOwner, kMsgDrawingLine, kText | kKey | kCommand},
-    {112, {kMenu, -1, -1, -1}, {3, -1, -1, -1}, kAskAfterFailure, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
-    {106, {kMenu, -1, -1, -1}, {5, -1, -1, -1}, kAskDescription, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
+    {dwfstate::storeIdentifier, {kMenu, -1, -1, -1}, {3, -1, -1, -1}, kAskStore, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
+    {dwfstate::storeNoDirectory, {kMenu, -1, -1, -1}, {3, -1, -1, -1}, kAskConfirmMake, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
+    {dwfstate::storeNoDirFile, {kMenu, -1, -1, -1}, {3, -1, -1, -1}, kAskConfirmMake, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
+    {dwfstate::storeExists, {kMenu, -1, -1, -1}, {3, -1, -1, -1}, kAskConfirmOver, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
+    {dwfstate::storeOwner, {kMenu, -1, -1, -1}, {3, -1, -1, -1}, kAskOwner, kMsgDrawingLine, kText | kKey | kCommand},
+    {dwfstate::storeFailed, {kMenu, -1, -1, -1}, {3, -1, -1, -1}, kAskAfterFailure, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
+    {dwfstate::description, {kMenu, -1, -1, -1}, {5, -1, -1, -1}, kAskDescription, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
     // The display list's stores: a typed identifier for the active row or
     // the base drawing, every drawing under its own identifier, each under
     // a typed one; the owner text, an existing drawing, a read-only one.
-    {97, {kMenu, kListedStoreMenu, -1, -1}, {3, 0, -1, -1}, kAskStore, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
-    {98, {kMenu, kListedStoreMenu, -1, -1}, {3, 0, -1, -1}, kAskStore, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
-    {99, {kMenu, kListedStoreMenu, -1, -1}, {3, 0, -1, -1}, kAskStoreListed, kMsgDrawingLine, kNoData | kKey | kCommand},
-    {100, {kMenu, kListedStoreMenu, -1, -1}, {3, 0, -1, -1}, kAskStore, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
-    {101, {kMenu, kListedStoreMenu, -1, -1}, {3, 0, -1, -1}, kAskOwner, kMsgDrawingLine, kText | kKey | kCommand},
-    {102, {kMenu, kListedStoreMenu, -1, -1}, {3, 0, -1, -1}, kAskConfirmOver, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
-    {103, {kMenu, kListedStoreMenu, -1, -1}, {3, 0, -1, -1}, kAskStoreListed, kMsgDrawingLine, kNoData | kKey | kCommand},
-    {104, {kMenu, kListedStoreMenu, -1, -1}, {3, 0, -1, -1}, kAskSkipReadOnly, kMsgDrawingLine, kNoData | kKey | kCommand},
+    {dwfstate::listedActive, {kMenu, kListedStoreMenu, -1, -1}, {3, 0, -1, -1}, kAskStore, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
+    {dwfstate::listedBase, {kMenu, kListedStoreMenu, -1, -1}, {3, 0, -1, -1}, kAskStore, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
+    {dwfstate::listedOwnAsk, {kMenu, kListedStoreMenu, -1, -1}, {3, 0, -1, -1}, kAskStoreListed, kMsgDrawingLine, kNoData | kKey | kCommand},
+    {dwfstate::listedTyped, {kMenu, kListedStoreMenu, -1, -1}, {3, 0, -1, -1}, kAskStore, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
+    {dwfstate::listedOwner, {kMenu, kListedStoreMenu, -1, -1}, {3, 0, -1, -1}, kAskOwner, kMsgDrawingLine, kText | kKey | kCommand},
+    {dwfstate::listedExists, {kMenu, kListedStoreMenu, -1, -1}, {3, 0, -1, -1}, kAskConfirmOver, kMsgDrawingLine, kText | kNoData | kKey | kCommand},
+    {dwfstate::listedOwn, {kMenu, kListedStoreMenu, -1, -1}, {3, 0, -1, -1}, kAskStoreListed, kMsgDrawingLine, kNoData | kKey | kCommand},
+    {dwfstate::listedReadOnly, {kMenu, kListedStoreMenu, -1, -1}, {3, 0, -1, -1}, kAskSkipReadOnly, kMsgDrawingLine, kNoData | kKey | kCommand},
     // The directory browser: directory files, drawing directories, drives,
     // and the same two lists of the catalogue back end.
     {18, {kBrowseMenu, kDialogCancel, -1, -1}, {0, 0, -1, -1}, kAskDirFile, kMsgDrawingLine, kBrowseMask},
@@ -101,10 +138,10 @@ constexpr StateRow kStates[] = {
     {34, {kBrowseMenu, kDialogCancel, -1, -1}, {0, 0, -1, -1}, kAskDirFile, kMsgDrawingLine, kBrowseMask},
     {35, {kBrowseMenu, kDialogCancel, -1, -1}, {0, 0, -1, -1}, kAskFolder, kMsgDrawingLine, kBrowseMask},
     // The open dialog: open, the owner text, new, the directory.
-    {88, {kDialogMenu, kDialogCancel, -1, -1}, {2, 0, -1, -1}, kAskOpen, kMsgDrawingLine, kLocator | kText | kNoData | kKey},
-    {89, {kDialogMenu, kDialogCancel, -1, -1}, {2, 0, -1, -1}, kAskOwner, kMsgDrawingLine, kLocator | kText | kKey},
-    {90, {kDialogMenu, kDialogCancel, -1, -1}, {1, 0, -1, -1}, kAskNew, kMsgDrawingLine, kLocator | kText | kKey},
-    {91, {kDialogMenu, kDialogCancel, -1, -1}, {3, 0, -1, -1}, kAskDirectory, kMsgDrawingLine, kLocator | kText | kNoData | kKey},
+    {dwfstate::dialogOpen, {kDialogMenu, kDialogCancel, -1, -1}, {2, 0, -1, -1}, kAskOpen, kMsgDrawingLine, kLocator | kText | kNoData | kKey},
+    {dwfstate::dialogOwner, {kDialogMenu, kDialogCancel, -1, -1}, {2, 0, -1, -1}, kAskOwner, kMsgDrawingLine, kLocator | kText | kKey},
+    {dwfstate::dialogNew, {kDialogMenu, kDialogCancel, -1, -1}, {1, 0, -1, -1}, kAskNew, kMsgDrawingLine, kLocator | kText | kKey},
+    {dwfstate::dialogDirectory, {kDialogMenu, kDialogCancel, -1, -1}, {3, 0, -1, -1}, kAskDirectory, kMsgDrawingLine, kLocator | kText | kNoData | kKey},
     {92, {kDialogMenu, kDialogCancel, -1, -1}, {3, 0, -1, -1}, kAskDirectory, kMsgDrawingLine, kLocator | kText | kNoData | kKey},
     {95, {kDialogMenu, kDialogCancel, -1, -1}, {2, 0, -1, -1}, kAskOpen, kMsgDrawingLine, kLocator | kText | kNoData | kKey},
 };
@@ -336,13 +373,13 @@ void openTyped(const std::string& typed, bool composeFirst) {
         rebaseJournal(true, entry);
         DSP_view_RedrawAll();
         M.pending = kMsgOpened;
-        M.state = 2;
+        M.state = dwfstate::open;
     } else if (status == 21) {
-        M.state = 2;
+        M.state = dwfstate::open;
     } else if (status == 18) {
         makeCurrent(entry);
-        status = M.state == 3 ? 23 : 0;
-        M.state = 3;
+        status = M.state == dwfstate::openOwner ? 23 : 0;
+        M.state = dwfstate::openOwner;
         M.pending = 0;
     }
     if (status != 0) setPending(status);
@@ -366,15 +403,16 @@ void startSection();
 // The function keys shared by the states.
 void DWF_cmd_ListSelectMenu(const Event& e) {
     if (e.group == kDialogCancel) {
-        if (M.state >= 88 && M.state <= 96) M.status = 3;
-        M.state = M.state >= 88 && M.state <= 96 ? -1 : 2;
+        const bool dialog = M.state >= dwfstate::dialogOpen && M.state <= dwfstate::dialogLast;
+        if (dialog) M.status = 3;
+        M.state = dialog ? dwfstate::end : dwfstate::open;
         return;
     }
     if (e.group == kDialogMenu) {
-        if (e.key == 1) M.state = 90;
-        else if (e.key == 2) M.state = 88;
+        if (e.key == 1) M.state = dwfstate::dialogNew;
+        else if (e.key == 2) M.state = dwfstate::dialogOpen;
         else if (e.key == 3) {
-            M.state = 91;
+            M.state = dwfstate::dialogDirectory;
             M.shownMenu = 0;
             M.shownRow = -1;
             M.shownLine2 = 0;
@@ -384,29 +422,29 @@ void DWF_cmd_ListSelectMenu(const Event& e) {
     if (e.group == kListedStoreMenu) {
         if (e.key == 1) {
             DWF_cur_SelectListedDrawing(-1);
-            M.state = 97;
+            M.state = dwfstate::listedActive;
         } else if (e.key >= 2 && e.key <= 4) {
             DWF_cur_SelectListedDrawing(0);
-            M.state = static_cast<std::int16_t>(96 + e.key);
+            M.state = static_cast<std::int16_t>(dwfstate::listedActive + e.key - 1);
         } else {
-            M.state = 2;
+            M.state = dwfstate::open;
         }
         return;
     }
     if (e.group != kMenu) {
-        M.state = 2;
+        M.state = dwfstate::open;
         return;
     }
     switch (e.key) {
-    case 1: M.state = 7; break;
-    case 2: M.state = 2; break;
+    case 1: M.state = dwfstate::newDrawing; break;
+    case 2: M.state = dwfstate::open; break;
     case 3:
         if (RunMode == 2) M.pending = 147;
-        else if (DWF_cur_SelectListedDrawing(-1) == 0) M.state = 97;  // a display list: its active row
-        else M.state = 9;
+        else if (DWF_cur_SelectListedDrawing(-1) == 0) M.state = dwfstate::listedActive;  // a display list: its active row
+        else M.state = dwfstate::storeIdentifier;
         break;
-    case 4: M.state = 4; break;
-    case 5: M.state = 106; break;
+    case 4: M.state = dwfstate::directory; break;
+    case 5: M.state = dwfstate::description; break;
     case 6: {
         // The plot menu runs in its own section; the command's prompts show
         // afresh after it.
@@ -417,10 +455,10 @@ void DWF_cmd_ListSelectMenu(const Event& e) {
         startSection();
         DWF_cmd_ClearDisplayRecord();
         if (r == 512) endRequest();
-        else M.state = 2;
+        else M.state = dwfstate::open;
         break;
     }
-    case 7: M.state = 111; break;
+    case 7: M.state = dwfstate::drive; break;
     case 8:
         if (g_modeWord == 1) {
             std::int16_t result = 0;
@@ -432,17 +470,17 @@ void DWF_cmd_ListSelectMenu(const Event& e) {
         if (InputMode != 0) M.pending = 312;
         else {
             M.status = 1;
-            M.state = 71;
+            M.state = dwfstate::endSession;
         }
         break;
-    default: M.state = 2; break;
+    default: M.state = dwfstate::open; break;
     }
 }
 
 void endRequest() {
     if (g_modeWord) {
         M.status = 2;
-        M.state = -1;
+        M.state = dwfstate::end;
     }
 }
 
@@ -461,7 +499,7 @@ void DWF_cmd_ChooseDirectory(const Event& e) {
         makeCurrent(copy);
         DWF_cmd_SetHeaderLocator(DWF_path_LocatorOf(copy));
         DWF_cmd_ClearDisplayRecord();
-        M.state = 2;
+        M.state = dwfstate::open;
     }
     if (e.cls != EV_TEXT) return;
     std::uint8_t entry[kDrawingEntryBytes];
@@ -475,7 +513,7 @@ void DWF_cmd_ChooseDirectory(const Event& e) {
     std::memcpy(entry + kEntryDriveOffset, &where, sizeof where);
     DEFAULTS.drawing_drive = where.drive[0];
     makeCurrent(entry);
-    M.state = 2;
+    M.state = dwfstate::open;
     const std::int16_t check = DWF_dir_CheckDirectory(where);
     if (check == 0) DWF_cmd_SetHeaderLocator(where);
     else setPending(check);
@@ -503,7 +541,7 @@ void DWF_cmd_OpenByIdentifier(const Event& e) {
             M.pending = kMsgOpened;
         }
     } else if (e.cls == EV_TEXT) {
-        if (M.state == 3) {
+        if (M.state == dwfstate::openOwner) {
             const std::int16_t s = DWF_fmt_PackName(e.text.c_str(), g_owner);
             if (s != 0) setPending(s);
             else openTyped(e.text, false);
@@ -537,7 +575,7 @@ void DWF_cmd_NewByIdentifier(const Event& e) {
         g_modeWord = 1;
         makeCurrent(entry);
         M.pending = kMsgStarted;
-        M.state = 8;
+        M.state = dwfstate::ready;
     } else {
         setPending(s);
     }
@@ -574,14 +612,14 @@ void dialogOpen(const std::string& typed, bool composeFirst) {
         DSP_busy_Close();
         DSP_view_RedrawAll();
         M.pending = kMsgOpened;
-        M.state = -1;
+        M.state = dwfstate::end;
     } else if (status == 21) {
-        M.state = -1;
+        M.state = dwfstate::end;
     } else if (status == 18) {
         std::memcpy(g_dialog, entry, sizeof entry);
         makeCurrent(entry);
-        status = M.state == 89 ? 23 : 0;
-        M.state = 89;
+        status = M.state == dwfstate::dialogOwner ? 23 : 0;
+        M.state = dwfstate::dialogOwner;
     }
     if (status != 0) setPending(status);
     M.status = status;
@@ -603,20 +641,20 @@ void DWF_cmd_OpenDialog(const Event& e) {
         if (taken != 0) return;
         DWF_cmd_SetHeaderLocator(DWF_path_LocatorOf(g_dialog));
         makeCurrent(g_dialog);
-        M.state = 88;
+        M.state = dwfstate::dialogOpen;
         return;
     }
     if (e.cls == EV_NODATA) {
-        if (M.state == 91) {
+        if (M.state == dwfstate::dialogDirectory) {
             setPending(DWF_cat_ListCommand(18, g_dialog));
             DWF_cmd_SetHeaderLocator(DWF_path_LocatorOf(g_dialog));
-            M.state = 88;
+            M.state = dwfstate::dialogOpen;
         } else {
             std::int16_t loaded = 0;
             const std::int16_t s = DWF_cat_ManageCommand(93, g_dialog, loaded);
             setPending(s);
-            M.state = s == 0 && loaded ? -1 : 88;
-            if (M.state == -1) {
+            M.state = s == 0 && loaded ? dwfstate::end : dwfstate::dialogOpen;
+            if (M.state == dwfstate::end) {
                 g_modeWord = 1;
                 DSP_busy_Close();
                 DSP_view_RedrawAll();
@@ -629,15 +667,15 @@ void DWF_cmd_OpenDialog(const Event& e) {
     }
     if (e.cls != EV_TEXT) return;
     switch (M.state) {
-    case 88:
+    case dwfstate::dialogOpen:
     case 95: dialogOpen(e.text, true); break;
-    case 89: {
+    case dwfstate::dialogOwner: {
         const std::int16_t s = DWF_fmt_PackName(e.text.c_str(), g_owner);
         if (s != 0) setPending(s);
         else dialogOpen(e.text, false);
         break;
     }
-    case 90: {
+    case dwfstate::dialogNew: {
         // Unlike state 7, an empty text keeps the dialog entry's identifier.
         std::uint8_t entry[kDrawingEntryBytes];
         std::memcpy(entry, g_dialog, sizeof entry);
@@ -656,7 +694,7 @@ void DWF_cmd_OpenDialog(const Event& e) {
             g_modeWord = 1;
             DSP_busy_Close();
             M.pending = kMsgStarted;
-            M.state = -1;
+            M.state = dwfstate::end;
         } else {
             setPending(s);
         }
@@ -673,7 +711,7 @@ void DWF_cmd_OpenDialog(const Event& e) {
         std::memcpy(g_dialog + kEntryDriveOffset, &where, sizeof where);
         DEFAULTS.drawing_drive = where.drive[0];
         makeCurrent(g_dialog);
-        M.state = 88;
+        M.state = dwfstate::dialogOpen;
         const std::int16_t check = DWF_dir_CheckDirectory(where);
         if (check == 0) DWF_cmd_SetHeaderLocator(where);
         else setPending(check);
@@ -685,38 +723,38 @@ void DWF_cmd_OpenDialog(const Event& e) {
 
 void dispatch(const Event& e) {
     switch (M.state) {
-    case 2:
-    case 3: DWF_cmd_OpenByIdentifier(e); break;
-    case 4:
+    case dwfstate::open:
+    case dwfstate::openOwner: DWF_cmd_OpenByIdentifier(e); break;
+    case dwfstate::directory:
     case 6: DWF_cmd_ChooseDirectory(e); break;
-    case 7: DWF_cmd_NewByIdentifier(e); break;
-    case 88:
-    case 89:
-    case 90:
-    case 91:
+    case dwfstate::newDrawing: DWF_cmd_NewByIdentifier(e); break;
+    case dwfstate::dialogOpen:
+    case dwfstate::dialogOwner:
+    case dwfstate::dialogNew:
+    case dwfstate::dialogDirectory:
     case 92:
     case 95: DWF_cmd_OpenDialog(e); break;
-    case 8:
+    case dwfstate::ready:
         if (e.cls == EV_COMMAND) {
             M.status = 2;
-            M.state = -1;
+            M.state = dwfstate::end;
         } else if (e.cls == EV_FKEY) DWF_cmd_ListSelectMenu(e);
         else if (e.cls == EV_NODATA) {
             DWF_cont_ShowPlacementPoint(0);
-            M.state = 2;
+            M.state = dwfstate::open;
         }
         break;
-    case 71:
+    case dwfstate::endSession:
         if (e.cls == EV_COMMAND) {
             M.status = 2;
-            M.state = -1;
+            M.state = dwfstate::end;
         } else if (e.cls == EV_FKEY) DWF_cmd_ListSelectMenu(e);
         else if (e.cls == EV_NODATA) {
-            M.state = -1;
+            M.state = dwfstate::end;
             M.status = 1;
         }
         break;
-    case 111:
+    case dwfstate::drive:
         if (e.cls == EV_COMMAND) endRequest();
         else if (e.cls == EV_FKEY) DWF_cmd_ListSelectMenu(e);
         else if (e.cls == EV_TEXT) {
@@ -726,7 +764,7 @@ void dispatch(const Event& e) {
                 entry[kEntryDriveOffset] = static_cast<std::uint8_t>(std::toupper(static_cast<unsigned char>(e.text[0])));
                 DEFAULTS.drawing_drive = static_cast<char>(entry[kEntryDriveOffset]);
                 makeCurrent(entry);
-                M.state = 2;
+                M.state = dwfstate::open;
             } else {
                 M.pending = 4;
             }
@@ -741,10 +779,11 @@ void dispatch(const Event& e) {
 constexpr int kDescriptionTextChars = 57;  // the description at the start of its record
 
 bool inStoreDialogue(std::int16_t state) {
-    return (state >= 9 && state <= 12) || state == 20 || (state >= 97 && state <= 104) || state == 112;
+    return (state >= dwfstate::storeIdentifier && state <= dwfstate::storeExists) || state == dwfstate::storeOwner ||
+           (state >= dwfstate::listedActive && state <= dwfstate::listedReadOnly) || state == dwfstate::storeFailed;
 }
 
-bool listedStore(std::int16_t state) { return state >= 97 && state <= 104; }
+bool listedStore(std::int16_t state) { return state >= dwfstate::listedActive && state <= dwfstate::listedReadOnly; }
 
 void typeFields(const std::uint8_t* entry) {
     char fields[64];
@@ -767,14 +806,16 @@ std::int16_t DWF_cmd_StoreDrawing() {
     std::int16_t saved = 0;  // the listed store's state a question returns to
     bool stored = false;
     std::uint8_t entry[kDrawingEntryBytes];
-    if (!inStoreDialogue(M.state)) M.state = 9;
+    if (!inStoreDialogue(M.state)) M.state = dwfstate::storeIdentifier;
     while (inStoreDialogue(M.state)) {
         current(entry);
         DWF_cmd_ShowPrompts(entry);
         const std::int16_t state = M.state;
-        if (state != 20 && state != 99 && state != 101 && state != 103 && state != 112) typeFields(entry);
+        if (state != dwfstate::storeOwner && state != dwfstate::listedOwnAsk && state != dwfstate::listedOwner &&
+            state != dwfstate::listedOwn && state != dwfstate::storeFailed)
+            typeFields(entry);
         Event e;
-        if (state == 103) {
+        if (state == dwfstate::listedOwn) {
             e.cls = EV_NODATA;  // each drawing under its own identifier, unasked
         } else {
             const std::uint16_t mask = rowOf(M.state).mask;
@@ -784,13 +825,13 @@ std::int16_t DWF_cmd_StoreDrawing() {
         }
         showPending();
         if (e.cls == SES_EVENT_ENDED) {
-            M.state = 2;
+            M.state = dwfstate::open;
             break;
         }
         if (e.cls == EV_COMMAND) {
             if (g_modeWord) {
                 result = 2;
-                M.state = 2;
+                M.state = dwfstate::open;
             }
             continue;
         }
@@ -799,21 +840,22 @@ std::int16_t DWF_cmd_StoreDrawing() {
             M.shownMenu = 0;
             M.shownRow = -1;
             M.shownLine2 = 0;
-            if (M.state == state && (state == 101 || state == 102) && saved) M.state = saved;
+            if (M.state == state && (state == dwfstate::listedOwner || state == dwfstate::listedExists) && saved) M.state = saved;
             if (M.state != state) saved = 0;
             continue;
         }
         if (e.cls == EV_TEXT) {
             // A typed identifier after a question asks again: only a no-data
             // entry confirms storing over a drawing.
-            if (M.state == 12) M.state = 9;
-            if (M.state == 102) M.state = saved;
-            if (M.state == 9 || M.state == 97 || M.state == 98 || M.state == 100) {
+            if (M.state == dwfstate::storeExists) M.state = dwfstate::storeIdentifier;
+            if (M.state == dwfstate::listedExists) M.state = saved;
+            if (M.state == dwfstate::storeIdentifier || M.state == dwfstate::listedActive ||
+                M.state == dwfstate::listedBase || M.state == dwfstate::listedTyped) {
                 char id[kIdChars + 1];
                 const std::int16_t s = compose(entry, e.text, id);
                 if (s != 0) {
                     setPending(s);
-                    M.state = 2;
+                    M.state = dwfstate::open;
                     break;
                 }
                 std::memcpy(entry + kEntryIdentifierOffset, id, kIdChars + 1);
@@ -823,8 +865,8 @@ std::int16_t DWF_cmd_StoreDrawing() {
                 std::memset(blank, ' ', sizeof blank);
                 DWF_head_OwnerField(0, blank);
                 DWF_cur_SetEntry(entry);
-            } else if (M.state == 20 || M.state == 101) {
-                if (M.state == 101) M.state = saved;
+            } else if (M.state == dwfstate::storeOwner || M.state == dwfstate::listedOwner) {
+                if (M.state == dwfstate::listedOwner) M.state = saved;
                 const std::int16_t s = DWF_fmt_PackName(e.text.c_str(), g_owner);
                 if (s != 0) {
                     setPending(s);
@@ -835,31 +877,34 @@ std::int16_t DWF_cmd_StoreDrawing() {
             continue;
         }
         // A no-data entry (and a typed text after its step): the answer.
-        if (M.state == 9 || M.state == 97 || M.state == 98 || M.state == 100) {
+        if (M.state == dwfstate::storeIdentifier || M.state == dwfstate::listedActive ||
+            M.state == dwfstate::listedBase || M.state == dwfstate::listedTyped) {
             confirm = 0;
-        } else if (M.state == 99) {
+        } else if (M.state == dwfstate::listedOwnAsk) {
             DWF_cur_SelectListedDrawing(0);
             current(entry);
-            M.state = 103;
+            M.state = dwfstate::listedOwn;
             confirm = 1;
-        } else if (M.state == 103) {
+        } else if (M.state == dwfstate::listedOwn) {
             confirm = 1;
-        } else if (M.state == 10 || M.state == 11 || M.state == 12 || M.state == 20 || M.state == 102) {
+        } else if (M.state == dwfstate::storeNoDirectory || M.state == dwfstate::storeNoDirFile ||
+                   M.state == dwfstate::storeExists || M.state == dwfstate::storeOwner ||
+                   M.state == dwfstate::listedExists) {
             if (saved) M.state = saved;
             confirm = 1;
-        } else if (M.state == 104) {
-            M.state = saved ? saved : 2;
+        } else if (M.state == dwfstate::listedReadOnly) {
+            M.state = saved ? saved : dwfstate::open;
             saved = 0;
             if (!nextListed()) {
-                M.state = 2;
+                M.state = dwfstate::open;
                 continue;
             }
             confirm = 0;
             current(entry);
             continue;
-        } else if (M.state == 112) {
-            M.state = started == 112 ? 9 : started;
-            if (!inStoreDialogue(M.state)) M.state = 9;
+        } else if (M.state == dwfstate::storeFailed) {
+            M.state = started == dwfstate::storeFailed ? dwfstate::storeIdentifier : started;
+            if (!inStoreDialogue(M.state)) M.state = dwfstate::storeIdentifier;
             M.shownLine2 = 0;
             continue;
         }
@@ -870,37 +915,38 @@ std::int16_t DWF_cmd_StoreDrawing() {
         switch (s) {
         case 0: {
             makeCurrent(entry);
-            if (M.state == 10 || M.state == 11) DWF_cmd_SetHeaderLocator(DWF_path_LocatorOf(entry));
+            if (M.state == dwfstate::storeNoDirectory || M.state == dwfstate::storeNoDirFile)
+                DWF_cmd_SetHeaderLocator(DWF_path_LocatorOf(entry));
             stored = true;
             M.pending = kMsgStored;
             saved = 0;
             if (!listed) {
-                M.state = 2;
-            } else if (M.state == 100 || M.state == 103) {
-                if (!nextListed()) M.state = 2;
+                M.state = dwfstate::open;
+            } else if (M.state == dwfstate::listedTyped || M.state == dwfstate::listedOwn) {
+                if (!nextListed()) M.state = dwfstate::open;
             }
             break;
         }
         case 5:
         case 7:
             if (listed) saved = M.state;
-            M.state = s == 5 ? 10 : 11;
+            M.state = s == 5 ? dwfstate::storeNoDirectory : dwfstate::storeNoDirFile;
             break;
         case 13:
             if (listed) {
                 saved = M.state;
-                M.state = 102;
+                M.state = dwfstate::listedExists;
             } else {
-                M.state = 12;
+                M.state = dwfstate::storeExists;
             }
             break;
         case 18:
-            if (M.state == 20) setPending(23);
+            if (M.state == dwfstate::storeOwner) setPending(23);
             if (listed) {
                 saved = M.state;
-                M.state = 101;
+                M.state = dwfstate::listedOwner;
             } else {
-                M.state = 20;
+                M.state = dwfstate::storeOwner;
             }
             break;
         case 27:
@@ -908,21 +954,21 @@ std::int16_t DWF_cmd_StoreDrawing() {
         case 33:
         case 49:
         case 56:
-        case 57: M.state = 112; break;
+        case 57: M.state = dwfstate::storeFailed; break;
         case 17:
             // A drawing released for reading is never stored over: the
             // current drawing's store ends, a listed one is skipped on Enter.
             if (listed) {
                 saved = M.state;
-                M.state = 104;
+                M.state = dwfstate::listedReadOnly;
             } else {
-                M.state = 2;
+                M.state = dwfstate::open;
             }
             break;
         default:
             // The stores that go on unasked stop at a failure they have no
             // question for.
-            if (M.state == 103) M.state = 112;
+            if (M.state == dwfstate::listedOwn) M.state = dwfstate::storeFailed;
             break;
         }
         if (s != 0 && s != 18) setPending(s);
@@ -941,24 +987,24 @@ std::int16_t DWF_cmd_StoreDrawing() {
     return result;
 }
 
-// State 106: the description of the current drawing, typed over the one it
+// The description state: the description of the current drawing, typed over the one it
 // has (57 characters, blank-filled or cut).
 void DWF_cmd_EditDescription() {
     M.pending = 0;
     DWF_cur_SelectListedDrawing(0);  // a display list's base drawing
     SES_msg_ClearLine(2);
     SES_msg_ClearLine(3);
-    while (M.state == 106) {
+    while (M.state == dwfstate::description) {
         std::uint8_t entry[kDrawingEntryBytes];
         current(entry);
         DWF_cmd_ShowPrompts(entry);
         char record[kDescriptionRecordBytes];
         DWF_head_GetDescription(record);
         UIT_text_Type(kDescriptionTextChars, record);
-        const Event e = DWF_cmd_WaitInput(rowOf(106).mask);
+        const Event e = DWF_cmd_WaitInput(rowOf(dwfstate::description).mask);
         showPending();
-        if (e.cls == SES_EVENT_ENDED || e.cls == EV_NODATA) M.state = 2;
-        else if (e.cls == EV_COMMAND) M.state = -1;
+        if (e.cls == SES_EVENT_ENDED || e.cls == EV_NODATA) M.state = dwfstate::open;
+        else if (e.cls == EV_COMMAND) M.state = dwfstate::end;
         else if (e.cls == EV_FKEY) DWF_cmd_ListSelectMenu(e);
         else if (e.cls == EV_TEXT) {
             DWF_head_GetDescription(record);
@@ -975,12 +1021,13 @@ void DWF_cmd_EditDescription() {
 // States that run a sub-command before the prompts: the store dialogue and
 // the description.
 void DWF_cmd_RunSubCommands() {
-    while (M.state == 9 || M.state == 106 || (M.state >= 97 && M.state <= 100)) {
-        if (M.state == 106) {
+    while (M.state == dwfstate::storeIdentifier || M.state == dwfstate::description ||
+           (M.state >= dwfstate::listedActive && M.state <= dwfstate::listedTyped)) {
+        if (M.state == dwfstate::description) {
             DWF_cmd_EditDescription();
         } else if (DWF_cmd_StoreDrawing() == 2) {
             M.status = 2;
-            M.state = -1;
+            M.state = dwfstate::end;
         }
         SES_msg_ClearLine(2);
         SES_msg_ClearLine(3);
@@ -1143,14 +1190,51 @@ std::int16_t DWF_cmd_MessageForLocator(std::int16_t status) {
 
 std::int16_t DWF_cmd_MessageForStatus(std::int16_t status) {
     struct Pair { std::int16_t status, message; };
+    // One row a message; the statuses without a name here are those of the
+    // catalogue, the lists and the typed identifier.
+    using namespace dwfstatus;
     static constexpr Pair kMap[] = {
-        {0, 0},    {8, 1},    {19, 1},   {20, 1},   {2, 5},    {38, 9},   {37, 15},  {23, 19},  {-135, 19},
-        {46, 20},  {36, 24},  {39, 24},  {40, 25},  {24, 26},  {41, 26},  {42, 27},  {45, 28},  {47, 28},
-        {48, 28},  {50, 28},  {52, 28},  {12, 29},  {43, 29},  {17, 33},  {-133, 33}, {18, 34}, {51, 34},
-        {10, 37},  {56, 38},  {-121, 38}, {5, 41},  {7, 43},   {13, 47},  {34, 49},  {30, 50},  {11, 51},
-        {21, 51},  {49, 51},  {-130, 51}, {33, 52}, {57, 72},  {58, 72},  {22, 75},  {29, 77},  {14, 80},
-        {15, 80},  {35, 82},  {6, 83},   {27, 83},  {-134, 92}, {60, 95}, {16, 100}, {31, 311}, {32, 312},
-        {28, 317},  {61, 53},  {62, 54},  {63, 55},  {64, 56},  {65, 64},
+        {done, 0},
+        {dirFileNotWritable, 1}, {loadNoRoom, 1}, {loadFailed, 1},
+        {2, 5},
+        {38, 9},
+        {37, 15},
+        {23, 19}, {-135, 19},
+        {46, 20},
+        {36, 24}, {39, 24},
+        {40, 25},
+        {24, 26}, {41, 26},
+        {42, 27},
+        {45, 28}, {47, 28}, {48, 28}, {50, 28}, {52, 28},
+        {readFailed, 29}, {43, 29},
+        {stateThree, 33}, {-133, 33},
+        {reserved, 34}, {51, 34},
+        {notInDirectory, 37},
+        {noSpace, 38}, {-121, 38},
+        {noDirectory, 41},
+        {noDirFile, 43},
+        {exists, 47},
+        {34, 49},
+        {30, 50},
+        {11, 51}, {displayListLost, 51}, {writeFailed, 51}, {-130, 51},
+        {fileNotCreated, 52},
+        {notInteractive, 72}, {notReadable, 72},
+        {readOnly, 75},
+        {29, 77},
+        {dirFileNotSearched, 80}, {recordNotUpdated, 80},
+        {35, 82},
+        {6, 83}, {notCreated, 83},
+        {-134, 92},
+        {notLoadable, 95},
+        {driveNotReady, 100},
+        {oMarkWhileRecording, 311},
+        {32, 312},
+        {lockNotTaken, 317},
+        {kStatusLockNotWritable, 53},
+        {kStatusListDamaged, 54},
+        {kStatusNameTaken, 55},
+        {kStatusLibraryFull, 56},
+        {kStatusLockIsLink, 64},
     };
     for (const Pair& p : kMap)
         if (p.status == status) return p.message;
@@ -1180,15 +1264,15 @@ void DWF_cmd_DrawingFileCommand(std::int16_t& status, std::int32_t mode) {
     // current command and takes its input from the main loop.
     if (DWF_services().starting() && mode == 2 && g_modeWord) return;
     startSection();
-    M.state = static_cast<std::int16_t>(mode == 3 || mode == 88 ? mode : 2);
+    M.state = static_cast<std::int16_t>(mode == dwfstate::openOwner || mode == dwfstate::dialogOpen ? mode : dwfstate::open);
     M.status = 0;
-    if (M.state == 88) DWF_cur_GetEntry(g_dialog);
-    if (M.state == 2) {
+    if (M.state == dwfstate::dialogOpen) DWF_cur_GetEntry(g_dialog);
+    if (M.state == dwfstate::open) {
         MS_msg_ShowMessagePlus100(23);
         MS_view_RefreshWorkModel();
     }
     bool inputEnded = false;
-    while (M.state != -1) {
+    while (M.state != dwfstate::end) {
         DWF_cmd_RunSubCommands();
         std::uint8_t entry[kDrawingEntryBytes];
         current(entry);
@@ -1196,7 +1280,7 @@ void DWF_cmd_DrawingFileCommand(std::int16_t& status, std::int32_t mode) {
         showPending();
         const Event e = DWF_cmd_WaitInput(rowOf(M.state).mask);
         if (e.cls == SES_EVENT_ENDED) {
-            M.state = -1;
+            M.state = dwfstate::end;
             inputEnded = true;
             break;
         }

@@ -21,6 +21,38 @@
 #include "files/path.h"
 
 // --- Status codes ----------------------------------------------------------
+// Statuses of checking, opening and storing a drawing (the drawing-file
+// command turns each into its message, DWF_cmd_MessageForStatus).
+namespace dwfstatus {
+inline constexpr std::int16_t done = 0;
+inline constexpr std::int16_t openUnlisted = 1;         // the drawing check gave a code the open has no rule for
+inline constexpr std::int16_t noDirectory = 5;          // the drawing directory does not exist
+inline constexpr std::int16_t noDirFile = 7;            // the directory file is missing or cannot be checked
+inline constexpr std::int16_t dirFileNotWritable = 8;   // or the directory record cannot be placed
+inline constexpr std::int16_t notInDirectory = 10;      // not in the directory file, its file missing or counts wrong
+inline constexpr std::int16_t readFailed = 12;
+inline constexpr std::int16_t exists = 13;              // a drawing of that identifier exists (a usable one)
+inline constexpr std::int16_t dirFileNotSearched = 14;
+inline constexpr std::int16_t recordNotUpdated = 15;    // the directory record could not be updated
+inline constexpr std::int16_t driveNotReady = 16;       // or write-protected
+inline constexpr std::int16_t stateThree = 17;          // the drawing is released for reading (state 3)
+inline constexpr std::int16_t reserved = 18;            // in state 2, reserved for another owner
+inline constexpr std::int16_t loadNoRoom = 19;          // the load found no room in the store (100)
+inline constexpr std::int16_t loadFailed = 20;          // the load failed in the store (200)
+inline constexpr std::int16_t displayListLost = 21;     // a new drawing was started in its place
+inline constexpr std::int16_t readOnly = 22;            // the directory or directory file is read-only
+inline constexpr std::int16_t notCreated = 27;          // the directory or directory file could not be made
+inline constexpr std::int16_t lockNotTaken = 28;
+inline constexpr std::int16_t oMarkWhileRecording = 31; // an O-marked drawing while commands are recorded or played
+inline constexpr std::int16_t fileNotCreated = 33;
+inline constexpr std::int16_t writeFailed = 49;
+inline constexpr std::int16_t noSpace = 56;             // not enough free space on the drive
+inline constexpr std::int16_t notInteractive = 57;      // storing refused; or a drawing file that cannot be written
+inline constexpr std::int16_t notReadable = 58;
+inline constexpr std::int16_t notLoadable = 60;         // the header marks the drawing as not loadable
+inline constexpr std::int16_t loaderFailed = -1;
+inline constexpr std::int16_t identifierRefused = -131;
+}  // namespace dwfstatus
 // Statuses of the drawing files beyond those of opening and storing:
 inline constexpr std::int16_t kStatusLockNotWritable = 61;  // the directory's lock file cannot be made or written
 inline constexpr std::int16_t kStatusListDamaged = 62;      // the folder list file is damaged beyond repair

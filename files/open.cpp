@@ -411,12 +411,12 @@ std::int16_t DWF_file_OpenDrawing(std::uint8_t entry[kDrawingEntryBytes], char o
         aside.restore();
         unlock();
         switch (loaded) {
-        case 1: return 10;
-        case 20: return 5;
-        case 100: return 19;
-        case 200: return 20;
-        case 60: return 60;
-        default: return 12;
+        case 1: return dwfstatus::notInDirectory;
+        case 20: return dwfstatus::noDirectory;
+        case 100: return dwfstatus::loadNoRoom;
+        case 200: return dwfstatus::loadFailed;
+        case 60: return dwfstatus::notLoadable;
+        default: return dwfstatus::readFailed;
         }
     }
     // The image data files of its raster elements are named after the

@@ -127,6 +127,9 @@ std::int16_t DWF_plot_ProgramPresent();
 std::int16_t DWF_plot_StartProgram(const char* reportPath);
 
 // --- The plot frame command (plotcmd.cpp) -------------------------------------
+// The plot sub-command of the drawing-file command is command 19: its messages
+// are section 19.
+inline constexpr std::int16_t kPlotSection = 19;
 // Messages of section 19 the frame shows (field messages) and its menus (line
 // messages; a menu's number is its key group).
 namespace pmsg {

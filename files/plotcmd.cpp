@@ -476,7 +476,7 @@ std::int16_t DWF_plot_FrameByLines() {
 
 std::int16_t DWF_plot_FrameCommand(std::int16_t& done) {
     std::int16_t section = 0;
-    SES_msg_SelectSection(19, section);
+    SES_msg_SelectSection(kPlotSection, section);
     SES_msg_ClearLine(1);
     done = 0;
     PLOTFRAME.pending = 0;

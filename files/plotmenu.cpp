@@ -868,7 +868,7 @@ std::int16_t DWF_cmd_PlotMenu(std::int16_t allowed, std::uint8_t entry[kDrawingE
     std::uint8_t e[kDrawingEntryBytes];
     std::memcpy(e, entry, kDrawingEntryBytes);
     std::int16_t st = 0;
-    SES_msg_SelectSection(19, st);
+    SES_msg_SelectSection(kPlotSection, st);
     done = 0;
     MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 0, 1);
     std::int16_t pending = 0, result = 0;
@@ -906,7 +906,7 @@ std::int16_t DWF_cmd_PlotMenu(std::int16_t allowed, std::uint8_t entry[kDrawingE
             r = DWF_plot_JobQueue();
         }
         SES_input_EnableDevices(1);
-        SES_msg_SelectSection(19, st);
+        SES_msg_SelectSection(kPlotSection, st);
         if (r == 512) {
             result = 512;
             break;

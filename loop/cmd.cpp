@@ -56,43 +56,43 @@ constexpr CommandRecord Action(std::int32_t code, ActionRoutine routine = SES_ac
 const CommandRecord kTable[] = {
     Command(CMD_DRAWING_FILE, CMD_DRAWING_FILE, DWF_cmd_DrawingFileCommand),
     // The construction commands: points and lines, lines, circles.
-    Command(1, 1, CON_cmd_RunF1),
-    Command(2, 2, CON_cmd_RunF2),
-    Command(4, 4, CON_cmd_RunF4),
+    Command(CMD_POINTS, CMD_POINTS, CON_cmd_RunF1),
+    Command(CMD_LINES, CMD_LINES, CON_cmd_RunF2),
+    Command(CMD_CIRCLES, CMD_CIRCLES, CON_cmd_RunF4),
     // The curves: through points, conics, editing, point chains, conversion, graph.
-    Command(5, 5, EDT_cmd_RunF5),
+    Command(CMD_CURVES, CMD_CURVES, EDT_cmd_RunF5),
     // Composite elements: details, labels, markers, line breaks.
-    Command(12, 12, EDT_cmd_RunF12),
+    Command(CMD_MARKERS_AND_LABELS, CMD_MARKERS_AND_LABELS, EDT_cmd_RunF12),
     // Element appearance: line types, styles, widths, colours, area fills.
-    Command(6, 6, EDT_cmd_RunF6),
+    Command(CMD_APPEARANCE, CMD_APPEARANCE, EDT_cmd_RunF6),
     // Details: make, open, name, place and delete them.
-    Command(13, 13, EDT_cmd_RunF13),
+    Command(CMD_DETAILS, CMD_DETAILS, EDT_cmd_RunF13),
     // Clean-up: hiding and deleting elements, points and dimensions, compaction.
-    Command(20, 20, EDT_cmd_RunF20),
+    Command(CMD_CLEAN_UP, CMD_CLEAN_UP, EDT_cmd_RunF20),
     // Note and label texts: placing and editing them.
-    Command(17, 17, EDT_cmd_RunF17),
+    Command(CMD_NOTE_TEXTS, CMD_NOTE_TEXTS, EDT_cmd_RunF17),
     // The display list: drawings shown together, the active one, overlays.
-    Command(25, 25, EDT_cmd_RunF25),
+    Command(CMD_DISPLAY_LIST, CMD_DISPLAY_LIST, EDT_cmd_RunF25),
     // Cut at intersections, corners, offset contours.
-    Command(7, 7, CON_cmd_RunF7),
-    Command(8, 8, CON_cmd_RunF8),
-    Command(9, 9, CON_cmd_RunF9),
+    Command(CMD_CUT, CMD_CUT, CON_cmd_RunF7),
+    Command(CMD_CORNERS, CMD_CORNERS, CON_cmd_RunF8),
+    Command(CMD_OFFSET_CONTOURS, CMD_OFFSET_CONTOURS, CON_cmd_RunF9),
     // Annotation editing: mirror, move, rotate and scale the selection, fence selection.
-    Command(10, 10, ANN_cmd_RunF10),
+    Command(CMD_ANNOTATION_EDITING, CMD_ANNOTATION_EDITING, ANN_cmd_RunF10),
     // Dimensions: placing, changing, showing and hiding them.
-    Command(15, 15, ANN_cmd_RunF15),
+    Command(CMD_DIMENSIONS, CMD_DIMENSIONS, ANN_cmd_RunF15),
     // Property records: attaching, changing, detaching and showing them.
-    Command(11, 11, ANN_cmd_RunF11),
+    Command(CMD_PROPERTIES, CMD_PROPERTIES, ANN_cmd_RunF11),
     // Selection by type, line style, size or code.
-    Command(30, 30, ANN_cmd_RunF30),
+    Command(CMD_SELECT_BY_PROPERTY, CMD_SELECT_BY_PROPERTY, ANN_cmd_RunF30),
     // Numbered items: item list, drive and directory, reference, tag and column parts.
-    Command(27, 27, ANN_cmd_RunF27),
+    Command(CMD_NUMBERED_ITEMS, CMD_NUMBERED_ITEMS, ANN_cmd_RunF27),
     // The inquiry commands: the geometry inquiry.
-    Command(16, 16, INQ_fn16_Command),
+    Command(CMD_GEOMETRY, CMD_GEOMETRY, INQ_fn16_Command),
     // The orthographic views of a part.
-    Command(21, 21, CON_cmd_RunF21),
+    Command(CMD_VIEWS, CMD_VIEWS, CON_cmd_RunF21),
     // The view elements: code 22 is the mode toggle's, function 22 is theirs.
-    Command(kViewElementsCode, 22, CON_cmd_RunF22),
+    Command(kViewElementsCode, kViewElementsFunction, CON_cmd_RunF22),
     // Raster images: placing, scaling, turning, regions, TIFF output.
     Command(kRasterCommand, kRasterCommand, RAS_cmd_Raster),
     // The drawing catalogue and host transfer files.
@@ -105,10 +105,12 @@ const CommandRecord kTable[] = {
     Action(CMD_NO_DATA, nullptr),  // with an event word it reports no data; else nothing
     // The shell actions have records of their own so that menu entries and
     // button panels reach the action dispatcher by code.
-    Action(32), Action(34), Action(35), Action(36), Action(37),
-    Action(102), Action(103), Action(104), Action(105), Action(106), Action(107),
-    Action(160), Action(161), Action(162), Action(163), Action(164),
-    Action(200), Action(201), Action(202), Action(203),
+    Action(ACT_LAYOUT), Action(ACT_KEY_BAR), Action(ACT_ROOT_VIEW), Action(ACT_TYPED_TEXT),
+    Action(ACT_AUX_WINDOW), Action(ACT_PLOT_FORM), Action(ACT_CLOSE), Action(ACT_SETTINGS_FORM),
+    Action(ACT_DEFAULTS_FORM), Action(ACT_COLOUR_PANEL), Action(ACT_INQUIRY_PANEL),
+    Action(ACT_INFORMATION), Action(ACT_HELP_CONTEXT), Action(ACT_HELP_CONTENTS),
+    Action(ACT_HELP_FILE_A), Action(ACT_HELP_FILE_B),
+    Action(ACT_PRINT), Action(ACT_PRINT_SETUP), Action(ACT_SHORT_PRINT), Action(ACT_PASTE),
     CommandRecord{},
 };
 const CommandRecord* const kDefault = &kTable[0];
@@ -119,26 +121,26 @@ const CommandRecord* const kDefault = &kTable[0];
 // them. The names follow the menu texts of the commands.
 constexpr DescCommandName kNames[] = {
     {"DRAWING_FILES", CMD_DRAWING_FILE},
-    {"POINTS", 1},
-    {"LINES", 2},
-    {"CIRCLES", 4},
-    {"CURVES", 5},
-    {"MARKERS_AND_LABELS", 12},
-    {"APPEARANCE", 6},
-    {"DETAILS", 13},
-    {"CLEAN_UP", 20},
-    {"NOTE_TEXTS", 17},
-    {"DISPLAY_LIST", 25},
-    {"CUT", 7},
-    {"CORNERS", 8},
-    {"OFFSET_CONTOURS", 9},
-    {"ANNOTATION_EDITING", 10},
-    {"DIMENSIONS", 15},
-    {"PROPERTIES", 11},
-    {"SELECT_BY_PROPERTY", 30},
-    {"NUMBERED_ITEMS", 27},
-    {"GEOMETRY", 16},
-    {"VIEWS", 21},
+    {"POINTS", CMD_POINTS},
+    {"LINES", CMD_LINES},
+    {"CIRCLES", CMD_CIRCLES},
+    {"CURVES", CMD_CURVES},
+    {"MARKERS_AND_LABELS", CMD_MARKERS_AND_LABELS},
+    {"APPEARANCE", CMD_APPEARANCE},
+    {"DETAILS", CMD_DETAILS},
+    {"CLEAN_UP", CMD_CLEAN_UP},
+    {"NOTE_TEXTS", CMD_NOTE_TEXTS},
+    {"DISPLAY_LIST", CMD_DISPLAY_LIST},
+    {"CUT", CMD_CUT},
+    {"CORNERS", CMD_CORNERS},
+    {"OFFSET_CONTOURS", CMD_OFFSET_CONTOURS},
+    {"ANNOTATION_EDITING", CMD_ANNOTATION_EDITING},
+    {"DIMENSIONS", CMD_DIMENSIONS},
+    {"PROPERTIES", CMD_PROPERTIES},
+    {"SELECT_BY_PROPERTY", CMD_SELECT_BY_PROPERTY},
+    {"NUMBERED_ITEMS", CMD_NUMBERED_ITEMS},
+    {"GEOMETRY", CMD_GEOMETRY},
+    {"VIEWS", CMD_VIEWS},
     {"VIEW_ELEMENTS", kViewElementsCode},
     {"RASTER_IMAGES", kRasterCommand},
     {"CATALOGUE_AND_TRANSFER", kCatalogueCommand},

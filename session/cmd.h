@@ -17,6 +17,32 @@ inline constexpr std::int32_t CMD_DRAWING_FILE = 18;
 inline constexpr std::int32_t CMD_MODE_TOGGLE = 22;
 inline constexpr std::int32_t CMD_OPEN_DROPPED = 23;  // a dropped file opens as a drawing
 inline constexpr std::int32_t CMD_NO_DATA = 24;
+
+// The command numbers of the internal commands: each is the command's code in
+// the table, its function number and the section of its messages. The view
+// elements (code kViewElementsCode, function 22), the raster images
+// (kRasterCommand) and the catalogue (kCatalogueCommand) are named by their
+// own folders.
+inline constexpr std::int32_t CMD_POINTS = 1;              // points and lines
+inline constexpr std::int32_t CMD_LINES = 2;
+inline constexpr std::int32_t CMD_CIRCLES = 4;             // circles, arcs and conic curves
+inline constexpr std::int32_t CMD_CURVES = 5;
+inline constexpr std::int32_t CMD_APPEARANCE = 6;          // line types, styles, widths, colours, fills
+inline constexpr std::int32_t CMD_CUT = 7;                 // cut at intersections, change extents
+inline constexpr std::int32_t CMD_CORNERS = 8;
+inline constexpr std::int32_t CMD_OFFSET_CONTOURS = 9;
+inline constexpr std::int32_t CMD_ANNOTATION_EDITING = 10;
+inline constexpr std::int32_t CMD_PROPERTIES = 11;         // property records (type 3008)
+inline constexpr std::int32_t CMD_MARKERS_AND_LABELS = 12; // composites: details placed, labels, markers
+inline constexpr std::int32_t CMD_DETAILS = 13;
+inline constexpr std::int32_t CMD_DIMENSIONS = 15;
+inline constexpr std::int32_t CMD_GEOMETRY = 16;           // the geometry inquiry
+inline constexpr std::int32_t CMD_NOTE_TEXTS = 17;
+inline constexpr std::int32_t CMD_CLEAN_UP = 20;
+inline constexpr std::int32_t CMD_VIEWS = 21;              // the orthographic views of a part
+inline constexpr std::int32_t CMD_DISPLAY_LIST = 25;
+inline constexpr std::int32_t CMD_NUMBERED_ITEMS = 27;
+inline constexpr std::int32_t CMD_SELECT_BY_PROPERTY = 30;
 inline constexpr std::int32_t kDisplayControlFunction = 29;  // reported while the toggle is on
 inline constexpr std::int32_t kActionFunction = -1;
 inline constexpr std::int32_t kModeToggleHelp = 22000;

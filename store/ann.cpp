@@ -320,7 +320,7 @@ void MS_ann_TransformComposite(int mode, const double from[5], const double to[5
     ElementHandle owner;
     std::int16_t ownerType[2] = {};
     if (MS_ref_GetFirstDimension(h, owner, ownerType) != 0 &&
-        (mode == 11 || !(ownerType[0] == 3011 && ownerType[1] == 2))) {
+        (mode == 11 || !(ownerType[0] == etype::noteAnnotation && ownerType[1] == 2))) {
         status = kTransformDeferred;
         return;
     }
@@ -338,7 +338,7 @@ void MS_ann_TransformComposite(int mode, const double from[5], const double to[5
         // proportion to the scale.
         float textOffset[2] = {0, 0};
         bool relayout = false;
-        if (type == 3018 && subtype == 1) {
+        if (type == etype::label && subtype == 1) {
             std::int16_t typesub[2] = {};
             float rec[6] = {};
             std::uint32_t style[kNoteStyleValues] = {};

@@ -87,7 +87,7 @@ double CON_ccx_Tolerance() { return double{DistanceTolerance} * kCcxToleranceFac
 void CON_ccx_SharedSegment(const ElementHandle& h1, const ElementHandle& h2, std::int16_t& result) {
     result = 0;
     const Curve a = Read(h1), b = Read(h2);
-    if (a.type != 15 || b.type != 15) return;
+    if (a.type != etype::conic || b.type != etype::conic) return;
     if (a.subtype == 2 || b.subtype == 2) {
         // The base element number is the low half of payload dword 5.
         if (a.subtype == 2 && b.subtype == 2 && a.len > 5 && b.len > 5 &&

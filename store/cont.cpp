@@ -360,8 +360,8 @@ std::int16_t MS_cont_CommitOrRollbackOne(int mode) {
                 MS_cont_NextPendingInContainer(at, next);
                 const int type = typeOf(at.number);
                 const int subtype = subtypeOf(at.number);
-                bool remove = pass == 1 || type < 3012 || type > 3021;
-                if (type == 3011 && subtype == 0) remove = false;
+                bool remove = pass == 1 || type < etype::numberedItem || type > etype::dimension3021;
+                if (type == etype::noteAnnotation && subtype == 0) remove = false;
                 if (remove) {
                     Status st = 0;
                     if (type == etype::conic && subtype == 2) MS_elem_FreeSplineData(at, st);
@@ -690,9 +690,11 @@ void MS_elem_NextListedContainer(const ElementHandle& cur, ElementHandle& next, 
 }
 
 std::int16_t MS_elem_IsTypeInClass(int cls, int type) {
-    const bool in3 = type == 3015 || type == 3016 || type == 3019 || type == 3020 || type == 3021;
-    const bool in2 = in3 || type == 3014 || type == 3018;
-    const bool in1 = in2 || type == 3011 || type == 3012;
+    const bool in3 = type == etype::dimension3015 || type == etype::dimension3016 ||
+                     type == etype::dimension3019 || type == etype::dimension3020 ||
+                     type == etype::dimension3021;
+    const bool in2 = in3 || type == etype::dimension3014 || type == etype::label;
+    const bool in1 = in2 || type == etype::noteAnnotation || type == etype::numberedItem;
     switch (cls) {
     case 1: return in1 ? 1 : 0;
     case 2: return in2 ? 1 : 0;
@@ -726,7 +728,7 @@ std::int16_t MS_cont_GetPlacementPoint(const ElementHandle& h, ElementHandle& ou
     out = ElementHandle{h.model, 0};
     std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
     MS_elem_GetType(h, type, subtype, flag, len);
-    if (type != etype::container && type != 3007) return 1;
+    if (type != etype::container && type != etype::namedContainer) return 1;
     ElementHandle named;
     containerWord(h, 25, named);
     if (named.number == 0 || named.number >= CURMODEL.header.elementLimit || MS_elem_RecordOffset(named.number) == 0)

@@ -47,7 +47,8 @@ struct SavedDefaults {
 SavedDefaults savedDefaults[16];
 
 bool takesDefaultStyle(int type, int subtype) {
-    return ((type == etype::line || type == etype::circle || type == 21) && subtype == 0) || type == etype::conic;
+    return ((type == etype::line || type == etype::circle || type == etype::polyline) && subtype == 0) ||
+           type == etype::conic;
 }
 
 // A live plain (3005), named (3007) or detail (3099) container: what a store
@@ -250,16 +251,19 @@ void MS_elem_ReadDataDoubles(const ElementHandle& h, int n, int off, float* tmp,
 int MS_elem_ChainClass(int type) {
     if (type < 0) return MS_elem_ChainClass(-type) < 0 ? -1 : 8;
     switch (type) {
-    case 1: case 991: return 1;
-    case 2: case 992: return 2;
-    case 3: case 993: return 3;
-    case 2004: case 3017: case 3100: case 3110: case 3111: case 3120: return 0;
+    case etype::point: case etype::auxPoint: return 1;
+    case etype::line: case etype::auxLine: return 2;
+    case etype::circle: case etype::auxCircle: return 3;
+    case etype::grid: case etype::viewSlots: case etype::colourRecord: case etype::patternTable:
+    case etype::hatchPattern: case etype::sizeTable: return 0;
     default: break;
     }
     if (type >= 1 && type <= 999) return 4;
     if (type >= 1000 && type <= 1999) return 5;
     if (type >= 2000 && type <= 2999) return 6;
-    if ((type >= 3000 && type <= 3999) || (type >= 9000 && type <= 9999)) return 7;
+    if ((type >= etype::firstSystem && type <= etype::lastSystem) ||
+        (type >= etype::firstMemberList && type <= etype::lastMemberList))
+        return 7;
     return -1;
 }
 
@@ -624,7 +628,7 @@ void MS_elem_RemoveElement(const ElementHandle& h, Status& status) {
     const int type = typeOf(n);
     const int subtype = subtypeOf(n);
     const std::uint32_t r = MS_elem_RecordOffset(n);
-    if (isProtected(n) || r == 0 || type == etype::containerTable || type == 3099 ||
+    if (isProtected(n) || r == 0 || type == etype::containerTable || type == etype::detailContainer ||
         (type == etype::conic && subtype != 2 && subtype != 3 && MS_elem_GetCurveDependents(h) != 0)) {
         status = kRemoveRefused;
         return;
@@ -677,7 +681,7 @@ void MS_elem_RemoveElement(const ElementHandle& h, Status& status) {
             }
         }
         MS_root_RemoveContainer(n);
-    } else if (type == 3007) {
+    } else if (type == etype::namedContainer) {
         MS_root_ClearNamedSlots(n);
     }
     // Containers are listed rather than chained; should one sit on a chain

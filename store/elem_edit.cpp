@@ -84,11 +84,11 @@ void MS_elem_SwapHandles(ElementHandle& a, ElementHandle& b) {
 void MS_elem_SetCurveSpan(const ElementHandle& h, int i, const float* s) {
     const pl::Info e = pl::info(h);
     if (i < 1) return;
-    if (e.type == 15) {
+    if (e.type == etype::conic) {
         pl::write(h, e.len, 10 * i - 6, 12, s);
         return;
     }
-    if (e.type != 12) return;
+    if (e.type != etype::curve12) return;
     const double dx = double{s[10]} - s[0], dy = double{s[11]} - s[1];
     const double chord = std::sqrt(dx * dx + dy * dy);
     const double k = chord > 0 && std::isfinite(chord) ? 1.0 / chord : 0.0;

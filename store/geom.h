@@ -28,15 +28,6 @@
 // counter-clockwise order.
 inline constexpr int kConicArcReals = 15;
 
-namespace etype {
-inline constexpr std::int16_t curve12 = 12;
-inline constexpr std::int16_t curve16 = 16;
-inline constexpr std::int16_t polyline = 21;
-inline constexpr std::int16_t valueRecord = 3009;
-inline constexpr std::int16_t valueRecord2 = 3010;
-inline constexpr std::int16_t label = 3018;
-}  // namespace etype
-
 // Bezier subdivision at t (de Casteljau) of four homogeneous points {x, y, w}:
 // first = the part from 0 to t, second = from t to 1; ctrl may be an output.
 void MS_geom_InterpolateCurve(const float ctrl[12], double t, float first[12], float second[12]);

@@ -119,7 +119,8 @@ bool removeBackReference(int m, std::uint16_t owner) {
 }  // namespace
 
 bool MS_memb_IsListType(int type) {
-    return (type >= 3011 && type <= 3016) || (type >= 3018 && type <= 3021) || (type >= 9000 && type <= 9500);
+    return (type >= etype::noteAnnotation && type <= etype::dimension3016) ||
+           (type >= etype::label && type <= etype::dimension3021) || (type >= 9000 && type <= 9500);
 }
 
 void MS_memb_GetMemberCount(const ElementHandle& h, std::int16_t& type, std::int16_t& count,
@@ -348,7 +349,7 @@ ElementHandle chainCurve(const ElementHandle& h) {
         if (c.number == 0) return c;
         MS_elem_GetType(c, type, subtype, flag, len);
     }
-    if (type != 15) return ElementHandle{};
+    if (type != etype::conic) return ElementHandle{};
     if (subtype == 0 || subtype == 1 || subtype == 4) return c;
     if (subtype != 2 || len < 6) return ElementHandle{};
     std::uint16_t w[1] = {0};

@@ -194,10 +194,10 @@ std::int16_t MS_msg_ElementTypeMessage(const ElementHandle& h) {
         // A negative first value (sign bit set, -0.0 excluded).
         if ((first & 0x80000000u) != 0 && first != 0x80000000u) return 177;
         switch (type) {
-        case 3015: return 160;
-        case 3016: return 161;
-        case 3019: return 254;
-        case 3020: return 255;
+        case etype::dimension3015: return 160;
+        case etype::dimension3016: return 161;
+        case etype::dimension3019: return 254;
+        case etype::dimension3020: return 255;
         default: return 314;
         }
     }

@@ -58,7 +58,7 @@ void MS_note_GetLabelParts(const ElementHandle& h, std::int16_t typesub[2], std:
         err = 0;
         return;
     }
-    if (typesub[0] != 3018) return;
+    if (typesub[0] != etype::label) return;
     // The member list is read once, as far as the label's record can hold
     // it: a damaged list of many empty places is then one pass, not one
     // reading of the whole list for every ten places.

@@ -38,7 +38,7 @@ inline constexpr int kNoteStyleValues = 14;
 inline constexpr int kNoteMaxChars = 256;  // what a reader hands back at most
 inline constexpr std::int16_t kNoteWideSubtypeA = 12;  // subtypes with 16-bit characters
 inline constexpr std::int16_t kNoteWideSubtypeB = 13;
-inline constexpr std::int16_t kLabelType = 3018;
+inline constexpr std::int16_t kLabelType = etype::label;
 
 // The note read or stored last: its element, position, style and characters
 // (any length; readers hand back at most kNoteMaxChars).

@@ -68,7 +68,7 @@ inline bool readShape(const ElementHandle& h, int n, float* out) {
     std::vector<float> v(static_cast<std::size_t>(n > 0 ? n : 0));
     if (!readFinite(h, 0, n, v.data())) return false;
     const Info e = info(h);
-    const bool round = e.type == 3 || (e.type == 2002 && e.subtype == 5);
+    const bool round = e.type == etype::circle || (e.type == etype::composite && e.subtype == 5);
     if (round && n >= 3 && v[2] < 0) return false;
     std::copy(v.begin(), v.end(), out);
     return true;

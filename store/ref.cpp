@@ -167,10 +167,10 @@ std::int16_t MS_ref_GetFirstDimension(const ElementHandle& h, ElementHandle& own
     if (a == 0 || a >= CURMODEL.header.elementLimit) return 0;
     const auto type = static_cast<std::int16_t>(MS_dir_ReadWord(dirent::typeWord(a)));
     const auto subtype = static_cast<std::int16_t>(MS_dir_ReadByte(dirent::firstByte(a) + 1) & 31);
-    if (!MS_elem_IsTypeInClass(2, type) && !(type == 3011 && subtype == 2)) return 0;
+    if (!MS_elem_IsTypeInClass(2, type) && !(type == etype::noteAnnotation && subtype == 2)) return 0;
     // Drawings of older host releases keep the extension lines of this
     // dimension form as lines of their own.
-    if (ExchangeMode != 0 && MS_services().hostReleaseLevel() <= 2100 && type == 3016 && subtype == 7 &&
+    if (ExchangeMode != 0 && MS_services().hostReleaseLevel() <= 2100 && type == etype::dimension3016 && subtype == 7 &&
         own == etype::line) {
         const auto ownSub = static_cast<std::int16_t>(MS_dir_ReadByte(dirent::firstByte(h.number) + 1) & 31);
         if (ownSub == 2 || ownSub == 3) return 0;
@@ -212,12 +212,14 @@ void MS_ref_ClassifyType(std::int16_t flag, const ElementHandle& h, std::int16_t
     typesub[0] = type;
     typesub[1] = subtype;
     switch (type) {
-    case 1: case 2: case 3: case 15: case 21: case 1000: case 2001: case 2002: case 2005: case 2110:
-    case 3014: case 3015: case 3016: case 3018: case 3019: case 3020: case 3021:
+    case etype::point: case etype::line: case etype::circle: case etype::conic: case etype::polyline:
+    case etype::note: case etype::instance: case etype::composite: case etype::raster: case etype::areaFill:
+    case etype::dimension3014: case etype::dimension3015: case etype::dimension3016: case etype::label:
+    case etype::dimension3019: case etype::dimension3020: case etype::dimension3021:
         kind = 0;
         return;
     default:
-        kind = type == 3011 && subtype == 2 ? 2 : 1;
+        kind = type == etype::noteAnnotation && subtype == 2 ? 2 : 1;
         return;
     }
 }

@@ -580,11 +580,11 @@ bool decide(const ElementHandle& h, Status& status, std::vector<ElementHandle>& 
     const int type = typeOf(h.number);
     const int subtype = subtypeOf(h.number);
     Status st = 0;
-    if (type == 3011 && subtype == 2) {
+    if (type == etype::noteAnnotation && subtype == 2) {
         kept.push_back(h);
         return false;
     }
-    if (type > 3011) {
+    if (type > etype::noteAnnotation) {
         MS_sel_RemoveElement(h);
         MS_memb_ApplyToComposite(h, 4);
     } else if (type == etype::conic && subtype == 2) {

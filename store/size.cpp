@@ -239,7 +239,7 @@ std::int16_t MS_elem_GetSizeValue(const ElementHandle& h, std::int16_t& code, st
         }
         return 0;
     }
-    if (code != 100 || type == 3018) return 0;
+    if (code != 100 || type == etype::label) return 0;
     std::uint32_t raw = 0;
     ElementHandle table;
     std::int32_t off = 0;
@@ -318,7 +318,7 @@ void MS_size_ReleaseShare(const ElementHandle& h) {
             if (es[i].value != 0.0f && std::fabs(v - es[i].value) < kSizeTolerance) index = static_cast<int>(i) + 1;
         }
     } else {
-        if ((MS_dir_ReadByte(dirent::firstByte(h.number)) & 127) != 100 || type == 3018) return;
+        if ((MS_dir_ReadByte(dirent::firstByte(h.number)) & 127) != 100 || type == etype::label) return;
         std::uint32_t raw = 0;
         if (MS_elem_ReadSecondaryEntry(h, kKeySizeIndex, raw) != 0) return;
         index = static_cast<std::int16_t>(raw & 0xffff);
@@ -333,7 +333,7 @@ std::int16_t MS_elem_SetSizeValue(const ElementHandle& h, std::int16_t code, flo
     if (err != 0 || MS_model_IsWriteProtected(h.model) != 0 || code < 0 || code > 127) return 1;
     const int type = typeOf(h.number);
     const bool note = type == etype::note;
-    const bool keepsEntry = !note && type != 3018;
+    const bool keepsEntry = !note && type != etype::label;
     bool ok = false;
     const SizeState cur = sizeStateOf(h, ok);
     bool valueChanged = true, qualifierChanged = true;
@@ -387,14 +387,14 @@ std::int16_t MS_elem_SetSizeValue(const ElementHandle& h, std::int16_t code, flo
         const std::uint32_t word = static_cast<std::uint16_t>(cur.index) | (static_cast<std::uint32_t>(static_cast<std::uint16_t>(qualifier)) << 16);
         MS_elem_SetSecondaryEntry(h, 1, kKeySizeIndex, 1, &word);
     }
-    if (!note && type != 3018 && code != cur.code) writeSizeCode(h, code);
+    if (!note && type != etype::label && code != cur.code) writeSizeCode(h, code);
     return 0;
 }
 
 std::int16_t MS_elem_StoreTableElement(std::int16_t type, const std::uint32_t data[], int n, ElementHandle& h) {
     h = ElementHandle{};
     if (MS_model_SelectWork() != 0) return 1;
-    if (type != etype::patternTable && type != 3111) return 2;
+    if (type != etype::patternTable && type != etype::hatchPattern) return 2;
     if (n < 0 || n > 32000) return status::noRoom;
     Status st = 0;
     MS_heap_ReserveSpace(1, n + 1, st);

@@ -214,15 +214,17 @@ bool readRecord() {
 
 bool savable(int type, int subtype) {
     switch (type) {
-    case 1: case 2: case 3: case 15: case 21: case 1000: case 2001: case 2110: return true;
-    case 2002: return subtype != 0 && subtype != 1;
+    case etype::point: case etype::line: case etype::circle: case etype::conic: case etype::polyline:
+    case etype::note: case etype::instance: case etype::areaFill: return true;
+    case etype::composite: return subtype != 0 && subtype != 1;
     default: return false;
     }
 }
 
 bool savedWithMembers(int type, int subtype) {
-    return type == 3014 || type == 3015 || type == 3016 || (type >= 3018 && type <= 3021) ||
-           (type == 3011 && subtype == 2);
+    return type == etype::dimension3014 || type == etype::dimension3015 || type == etype::dimension3016 ||
+           (type >= etype::label && type <= etype::dimension3021) ||
+           (type == etype::noteAnnotation && subtype == 2);
 }
 
 std::int16_t typeOf(int n) { return static_cast<std::int16_t>(MS_dir_ReadWord(dirent::typeWord(n))); }

@@ -123,7 +123,7 @@ void MS_xfer_OpenDetail(int op, std::int16_t& row, std::uint16_t& container, std
                         std::int16_t& sheet, std::int16_t& uses, Status& status);
 // Detail containers: 15-dword records of type 3099 whose chain words all
 // hold their own number, listed only in the container table.
-inline constexpr std::int16_t kDetailContainerType = 3099;
+inline constexpr std::int16_t kDetailContainerType = etype::detailContainer;
 inline constexpr int kDetailContainerDwords = 15;
 // A detail container for a detail and sheet with its table row: a row with
 // the same detail and sheet is reused (a loaded one returned as it is), else

@@ -21,7 +21,7 @@ DetailAnchor DETAILANCHOR;
 
 namespace {
 
-constexpr std::int16_t kAnchorType = 3011, kAnchorSubtype = 2;
+constexpr std::int16_t kAnchorType = etype::noteAnnotation, kAnchorSubtype = 2;
 constexpr std::int16_t kDetailLabelSubtype = 5;
 constexpr std::int16_t kLabelNoteSubtype = 4;
 // The placement of a detail's own elements: they lie in its coordinates.

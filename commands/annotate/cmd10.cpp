@@ -13,6 +13,7 @@
 #include "commands/annotate/prop.h"
 #include "commands/annotate/rec.h"
 #include "common/event.h"
+#include "session/cmd.h"
 #include "session/input.h"
 #include "session/msg.h"
 #include "store/cont.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr std::int16_t kSection = 10;
+constexpr std::int16_t kSection = CMD_ANNOTATION_EDITING;
 constexpr std::int16_t kMenu = 1;
 constexpr std::int16_t kWaitItem = 4;
 constexpr std::int16_t kRecordsItem = 5;

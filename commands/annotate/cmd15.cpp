@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr std::int16_t kSection = 15;
+constexpr std::int16_t kSection = CMD_DIMENSIONS;
 constexpr std::int16_t kMenu = 1;  // the option menu, rows 1-13
 constexpr std::int16_t kOptions = 13;
 constexpr std::int16_t kSettingsOption = 13;

@@ -37,7 +37,7 @@
 
 namespace {
 
-constexpr std::int16_t kSection = 27;
+constexpr std::int16_t kSection = CMD_NUMBERED_ITEMS;
 // Menus of section 27.
 constexpr std::int16_t kMenuTop = 1, kMenuList = 2, kMenuMode = 3, kMenuStep = 4, kMenuTag = 5, kMenuColumn = 10,
                        kMenuKinds = 11, kMenuLeave = 20;

@@ -8,6 +8,7 @@
 
 #include "common/event.h"
 #include "display/dlist.h"
+#include "session/cmd.h"
 #include "session/input.h"
 #include "session/msg.h"
 #include "session/num.h"
@@ -32,7 +33,7 @@ void ANN_f30_ResetState() { F30STATE = F30State{}; }
 
 namespace {
 
-constexpr std::int16_t kSection = 30, kReturnSection = 10;
+constexpr std::int16_t kSection = CMD_SELECT_BY_PROPERTY, kReturnSection = CMD_ANNOTATION_EDITING;
 constexpr std::int16_t kMenuModes = 1, kMenuActions = 2, kMenuThisDrawing = 10, kMenuAllDrawings = 11;
 
 // The element types that take part, with the chain class their elements
@@ -42,11 +43,16 @@ struct TypeRow {
     std::int16_t type, subtype, message;
 };
 constexpr TypeRow kTypeTable[35] = {
-    {1, -1, 0},     {2, 0, 0},      {2, 1, 0},      {2, -1, 0},     {3, 0, 0},      {3, 1, 0},      {3, -1, 0},
-    {15, 0, 0},     {15, 1, 0},     {15, 2, 0},     {15, 4, 0},     {15, -1, 0},    {21, -1, 0},    {25, -1, 0},
-    {1000, 0, 0},   {1000, 5, 0},   {1000, -1, 0},  {2001, -1, 0},  {2002, 0, 0},   {2002, 1, 0},   {2002, 2, 0},
-    {2002, -1, 0},  {2005, -1, 0},  {2110, -1, 0},  {3011, -1, 0},  {3012, -1, 0},  {3013, -1, 0},  {3014, -1, 0},
-    {3015, -1, 0},  {3016, -1, 0},  {3018, -1, 0},  {3019, -1, 0},  {3020, -1, 0},  {3021, -1, 0},  {2002, 4, 0},
+    {etype::point, -1, 0}, {etype::line, 0, 0}, {etype::line, 1, 0}, {etype::line, -1, 0},
+    {etype::circle, 0, 0}, {etype::circle, 1, 0}, {etype::circle, -1, 0}, {etype::conic, 0, 0},
+    {etype::conic, 1, 0}, {etype::conic, 2, 0}, {etype::conic, 4, 0}, {etype::conic, -1, 0},
+    {etype::polyline, -1, 0}, {etype::spline, -1, 0}, {etype::note, 0, 0}, {etype::note, 5, 0},
+    {etype::note, -1, 0}, {etype::instance, -1, 0}, {etype::composite, 0, 0}, {etype::composite, 1, 0},
+    {etype::composite, 2, 0}, {etype::composite, -1, 0}, {etype::raster, -1, 0}, {etype::areaFill, -1, 0},
+    {etype::noteAnnotation, -1, 0}, {etype::numberedItem, -1, 0}, {etype::annotationRecord, -1, 0},
+    {etype::dimension3014, -1, 0}, {etype::dimension3015, -1, 0}, {etype::dimension3016, -1, 0},
+    {etype::label, -1, 0}, {etype::dimension3019, -1, 0}, {etype::dimension3020, -1, 0},
+    {etype::dimension3021, -1, 0}, {etype::composite, 4, 0},
 };
 
 // Line styles: the style word, the message naming it and the one naming
@@ -103,7 +109,8 @@ const TypeRow* rowFor(std::int16_t type, std::int16_t subtype) {
     return nullptr;
 }
 
-bool styledType(std::int16_t t) { return t == 2 || t == 3 || t == 21 || t == 1000 || t == 15; }
+bool styledType(std::int16_t t) { return t == etype::line || t == etype::circle || t == etype::polyline ||
+                                         t == etype::note || t == etype::conic; }
 
 std::int16_t wait(std::uint16_t mask) {
     std::int16_t ev = 0;
@@ -143,10 +150,12 @@ bool hasRememberedContainer() {
 }  // namespace
 
 std::int16_t ANN_f30_TypeClass(std::int16_t type, std::int16_t subtype) {
-    if (type == 1000) return 2;
-    if (type == 2002) return subtype == 0 || subtype == 1 ? 0 : 3;
-    if (type == 3015 || type == 3016 || type == 3019 || type == 3020 || type == 3021) return 1;
-    if (type == 3018) return 3;
+    if (type == etype::note) return 2;
+    if (type == etype::composite) return subtype == 0 || subtype == 1 ? 0 : 3;
+    if (type == etype::dimension3015 || type == etype::dimension3016 || type == etype::dimension3019 ||
+        type == etype::dimension3020 || type == etype::dimension3021)
+        return 1;
+    if (type == etype::label) return 3;
     return 0;
 }
 
@@ -160,7 +169,7 @@ std::int16_t ANN_f30_CurveOwner(const ElementHandle& element, ElementHandle& own
     owner = ElementHandle{};
     std::int16_t t = 0, s = 0, f = 0, l = 0;
     MS_elem_GetType(element, t, s, f, l);
-    if (t != 15 || s != 2 || l < 6) return 0;
+    if (t != etype::conic || s != 2 || l < 6) return 0;
     std::uint32_t w[6] = {};
     MS_elem_ReadData(element, 6, 0, w);
     if (w[5] == 0 || w[5] > 0xFFFFu) return 0;

@@ -20,22 +20,22 @@
 
 std::int16_t ANN_dim_KindToType(std::int16_t kind) {
     switch (kind) {
-    case 1: return 3016;
+    case 1: return etype::dimension3016;
     case 3:
-    case 4: return 3019;
-    case 5: return 3020;
-    case 6: return 3021;
-    default: return 3015;
+    case 4: return etype::dimension3019;
+    case 5: return etype::dimension3020;
+    case 6: return etype::dimension3021;
+    default: return etype::dimension3015;
     }
 }
 
 std::int16_t ANN_dim_TypeToKind(std::int16_t type) {
     switch (type) {
-    case 3015: return 2;
-    case 3016: return 1;
-    case 3019: return 3;
-    case 3020: return 5;
-    case 3021: return 6;
+    case etype::dimension3015: return 2;
+    case etype::dimension3016: return 1;
+    case etype::dimension3019: return 3;
+    case etype::dimension3020: return 5;
+    case etype::dimension3021: return 6;
     default: return 0;
     }
 }
@@ -326,7 +326,8 @@ void ANN_dim_Build(std::int16_t op, std::int16_t type, std::int16_t style, Dimen
     case Linear: ANN_dim_BuildLinear(op, style, horizontal, dim, def, st); break;
     case Aligned: ANN_dim_BuildAligned(op, style, horizontal, def, st); break;
     case Radial: ANN_dim_BuildRadial(op, style, horizontal, def, st); break;
-    case Angular: ANN_dim_BuildAngular(op, style, horizontal, dimType == 3016 ? 1 : 0, def, st); break;
+    case Angular:
+        ANN_dim_BuildAngular(op, style, horizontal, dimType == etype::dimension3016 ? 1 : 0, def, st); break;
     case Projected: ANN_dim_BuildProjected(op, style, horizontal, c1, def, st); break;
     case Perpendicular: ANN_dim_BuildPerpendicular(op, style, horizontal, def, st); break;
     case CircleLeader: ANN_dim_BuildCircleLeader(op, style, def, extra, st); break;

@@ -165,8 +165,8 @@ void ANN_dim_FindMembers(const ElementHandle& dim, ElementHandle& line, ElementH
         MS_memb_ReadMemberHandles(dim, 1, i, m);
         if (m[0].number == 0) break;
         const dimx::Info e = dimx::info(m[0]);
-        if ((e.type == 2 || e.type == 3) && e.subtype == 1) line = m[0];
-        else if (e.type == 1000) note = m[0];
+        if ((e.type == etype::line || e.type == etype::circle) && e.subtype == 1) line = m[0];
+        else if (e.type == etype::note) note = m[0];
     }
 }
 
@@ -174,7 +174,7 @@ void ANN_dim_PickPoint(ElementHandle& h, std::int16_t type[2], ElementHandle& lo
                        float point[2]) {
     MS_input_ResolveLocator(h, type, located, locatedType, point);
     float p[2];
-    if (locatedType[0] == 1) {
+    if (locatedType[0] == etype::point) {
         if (dimx::reals(located, 0, 2, p)) std::copy(p, p + 2, point);
     } else if (MS_elem_IsTypeInClass(3, type[0]) != 0) {
         ElementHandle line, note;

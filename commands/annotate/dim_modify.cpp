@@ -333,7 +333,7 @@ void ANN_dim_ModifyStep(std::int16_t mode, const ElementHandle& dim, std::int16_
                 step.Change(kFlipTerminators, point, aux);
                 continue;
             }
-            if (mode == 2 && locatedType[0] == 1) {
+            if (mode == 2 && locatedType[0] == etype::point) {
                 ANN_dim_Rebuild(1, dim, point, old, step.last);
                 dimx::failure(step.last);
                 continue;

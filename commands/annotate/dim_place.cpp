@@ -298,7 +298,7 @@ void ANN_dim_PlacePoints(std::int16_t& event) {
 
 void ANN_dim_PlaceLength(std::int16_t& event) {
     enum class At { Start, Text, Compute, Modify, Hidden };
-    const std::int16_t style = ANN_dim_KindToType(DIMSETTINGS.kind) == 3020 ? 27 : 11;
+    const std::int16_t style = ANN_dim_KindToType(DIMSETTINGS.kind) == etype::dimension3020 ? 27 : 11;
     ElementHandle line, dim;
     float t[2] = {};
     At at = At::Start;

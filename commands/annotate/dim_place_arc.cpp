@@ -91,7 +91,7 @@ void ANN_dim_PlaceCircle(std::int16_t which, std::int16_t& event) {
     enum class At { Start, Text, Compute, Modify, Hidden };
     const std::int16_t type = ANN_dim_KindToType(DIMSETTINGS.kind);
     std::int16_t style = which == 1 ? 5 : 6;
-    if (type == 3020 || type == 3021) style = static_cast<std::int16_t>(style + 20);
+    if (type == etype::dimension3020 || type == etype::dimension3021) style = static_cast<std::int16_t>(style + 20);
     const std::int16_t cls = MS_dim_SubtypeClass1(1, type, style);
     float c[5] = {}, picked[2] = {}, t[2] = {};
     ElementHandle dim;
@@ -149,7 +149,7 @@ void ANN_dim_PlaceCircle(std::int16_t which, std::int16_t& event) {
             ANN_dim_ModifyStep(1, dim, event);
             if (event == EV_LOCATOR) {
                 const Pick p = Resolve();
-                if (p.type[0] == 3 && take(p)) at = At::Text;
+                if (p.type[0] == etype::circle && take(p)) at = At::Text;
                 else if (p.isPoint() || p.isDimension()) MoveText(1, dim, p.point);
             } else if (event == EV_NODATA) {
                 at = At::Hidden;
@@ -358,7 +358,7 @@ void ANN_dim_PlaceAngle(std::int16_t& event) {
 namespace {
 
 // The length dimension of a curve: 3 on type 3015, else 12 (along the curve).
-std::int16_t CurveStyle() { return ANN_dim_KindToType(DIMSETTINGS.kind) == 3015 ? 3 : 12; }
+std::int16_t CurveStyle() { return ANN_dim_KindToType(DIMSETTINGS.kind) == etype::dimension3015 ? 3 : 12; }
 
 // The two points of a closed curve's dimension lie this many drawing units
 // (times the window scale) apart on both sides of the point nearest the text.

@@ -570,7 +570,7 @@ std::int16_t mainState() {
             std::int16_t type[2] = {}, locatedType[2] = {};
             float point[2] = {};
             ANN_dim_PickPoint(h, type, located, locatedType, point);
-            if (locatedType[0] == 2) break;
+            if (locatedType[0] == etype::line) break;
             SettingsCell cell;
             Status st = 0;
             const std::int16_t kind = ANN_dim_SettingsPick(1, located, nullptr, 0, nullptr, cell, st);

@@ -207,7 +207,7 @@ void fixedText(const ElementHandle& dim, const ElementHandle& note, float value,
     const bool wide = NOTEWORKSPACE.bytes == 2;
     const int limit = limitFor(wide);
     const std::int16_t type = dimx::info(dim).type;
-    const bool removeOnly = type == 3015 || type == 3016;
+    const bool removeOnly = type == etype::dimension3015 || type == etype::dimension3016;
     std::uint16_t out[kDimTextChars];
     int n = 0, delimiters = 0;
     const auto put = [&](std::uint16_t c) {
@@ -330,7 +330,7 @@ void ANN_dim_ReadValue(std::int16_t mode, const ElementHandle& dim, float& value
     if (mode == 3) return;
     const dimx::Info e = dimx::info(dim);
     const bool alongLine = e.subtype < 7 || e.subtype == 11 || e.subtype > 12;
-    if (e.type != 3016 || !(value > 0) || !alongLine || MS_dim_ElementClass5(1, dim) != 2 ||
+    if (e.type != etype::dimension3016 || !(value > 0) || !alongLine || MS_dim_ElementClass5(1, dim) != 2 ||
         dimx::valueLength(dim) < 4)
         return;
     // The stored range is the dimension line's measured span.

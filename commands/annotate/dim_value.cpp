@@ -333,10 +333,10 @@ void ANN_dim_ComposeText(std::int16_t style, const float& value, char* out, std:
     char prefix[32];
     int prefixLength = 0;
     char symbol = symbolOf(style);
-    if (symbol == ' ' || type == 3016) {
+    if (symbol == ' ' || type == etype::dimension3016) {
         symbol = ' ';
         const std::int16_t index = s.symbolIndex;
-        if (index == 6 && type == 3020) symbol = dimk::kSpecialSymbol;
+        if (index == 6 && type == etype::dimension3020) symbol = dimk::kSpecialSymbol;
         else if (index >= 1 && index <= kDimTextField) symbol = s.symbols[static_cast<std::size_t>(index - 1)];
     }
     t.prefixWidth = 0;
@@ -359,8 +359,8 @@ void ANN_dim_ComposeText(std::int16_t style, const float& value, char* out, std:
         ANN_dim_AppendSuffix(1, x, nx);
         Out tol{b, nb};
         tol.put(x, nx);
-        if (type == 3016 && style == 5) tol.put(dimk::kRadiusTail3016, 2);
-        if (type == 3016 && style == 6) tol.put(dimk::kDiameterTail3016, 4);
+        if (type == etype::dimension3016 && style == 5) tol.put(dimk::kRadiusTail3016, 2);
+        if (type == etype::dimension3016 && style == 6) tol.put(dimk::kDiameterTail3016, 4);
         nb = static_cast<std::int16_t>(tol.n);
         if (s.dualUnit != 0) {
             dual = true;

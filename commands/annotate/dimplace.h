@@ -31,10 +31,10 @@ struct Pick {
     ElementHandle h, located;
     std::int16_t type[2] = {}, locatedType[2] = {};
     float point[2] = {};
-    bool isPoint() const { return locatedType[0] == 1; }
-    bool isLine() const { return locatedType[0] == 2; }
-    bool isPlainLine() const { return locatedType[0] == 2 && locatedType[1] == 0; }
-    bool isCircle() const { return locatedType[0] == 3; }
+    bool isPoint() const { return locatedType[0] == etype::point; }
+    bool isLine() const { return locatedType[0] == etype::line; }
+    bool isPlainLine() const { return locatedType[0] == etype::line && locatedType[1] == 0; }
+    bool isCircle() const { return locatedType[0] == etype::circle; }
     bool isDimension() const;
 };
 Pick Resolve();

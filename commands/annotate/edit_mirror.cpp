@@ -113,7 +113,8 @@ void MirrorInPlace(const ElementHandle& h, bool asDimension) {
     Draw(h);
 }
 
-bool IsAnnotation(const Info& i) { return i.type == 3014 || i.type == 3018 || MS_elem_IsTypeInClass(3, i.type) != 0; }
+bool IsAnnotation(const Info& i) { return i.type == etype::dimension3014 || i.type == etype::label ||
+                                          MS_elem_IsTypeInClass(3, i.type) != 0; }
 
 }  // namespace
 
@@ -185,9 +186,9 @@ void ANN_edit_PickAxis(float axis[kMirrorAxisReals], std::int16_t& status, Eleme
         std::int16_t type[2] = {}, pickedType[2] = {};
         float at[2] = {};
         MS_input_ResolveLocator(h, type, picked, pickedType, at);
-        if (picked.number == 0 || (pickedType[0] != 2 && pickedType[0] != 21)) continue;
+        if (picked.number == 0 || (pickedType[0] != etype::line && pickedType[0] != etype::polyline)) continue;
         float l[5] = {};
-        if (pickedType[0] == 2) {
+        if (pickedType[0] == etype::line) {
             if (InfoOf(picked).len < 5 || MS_elem_ReadData(picked, 5, 0, reinterpret_cast<std::uint32_t*>(l)) != 0)
                 continue;
         } else {
@@ -215,7 +216,7 @@ void ANN_edit_PickElement() {
     if (e.number == 0) return;
     if (MIRROR.picking != 0) SES_msg_ClearLine(3);
     MS_msg_ShowElementType(e);
-    if (etype[0] == 2005) return;
+    if (etype[0] == etype::raster) return;
     std::int16_t typesub[2] = {};
     ElementHandle owner;
     std::int16_t kind = 0;
@@ -281,16 +282,17 @@ void ANN_edit_MirrorContainer() {
         if (i.len <= 0) continue;
         bool asDimension = false;
         if (i.flag == 0) {
-            const bool chained = (i.type == 15 && (i.subtype == 0 || i.subtype == 1 || i.subtype == 4)) ||
-                                 i.type == 3016 || i.type == 3019 || i.type == 3020 || i.type == 3021;
+            const bool chained = (i.type == etype::conic && (i.subtype == 0 || i.subtype == 1 || i.subtype == 4)) ||
+                                 i.type == etype::dimension3016 || i.type == etype::dimension3019 ||
+                                 i.type == etype::dimension3020 || i.type == etype::dimension3021;
             if (!chained) continue;
             bool shown = false;
             for (const ElementHandle& c : Chain(e))
                 if (c != e && InfoOf(c).flag != 0) shown = true;
             if (!shown) continue;
-            asDimension = i.type != 15;
+            asDimension = i.type != etype::conic;
         } else {
-            if (i.type == 15 && i.subtype == 2) continue;
+            if (i.type == etype::conic && i.subtype == 2) continue;
             if (IsAnnotation(i)) {
                 asDimension = true;
             } else {
@@ -330,7 +332,7 @@ void ANN_edit_MirrorCopies(std::int16_t& status) {
     bool full = false;
     for (const ElementHandle& h : all) {
         const Info i = InfoOf(h);
-        if (i.type == 15 && i.subtype == 2) continue;
+        if (i.type == etype::conic && i.subtype == 2) continue;
         ElementHandle c1, c2, c3;
         Status st = 0;
         ANN_edit_MirrorElement(1, MIRROR.axis1, h, c1, st);
@@ -397,7 +399,7 @@ void ANN_edit_MirrorOption(std::int16_t& status) {
     MS_sel_CheckFirstInContainer(where);
     if (where == 2) MS_sel_ClearSelection();
     for (const ElementHandle& h : SelectionNow()) {
-        if (InfoOf(h).type == 2005) {
+        if (InfoOf(h).type == etype::raster) {
             MS_sel_RemoveElement(h);
             continue;
         }
@@ -490,7 +492,7 @@ void ANN_edit_MirrorOption(std::int16_t& status) {
                     for (const ElementHandle& h : all) {
                         MS_memb_FlagMembers(4, h);
                         const Info i = InfoOf(h);
-                        if (i.type == 15 && i.subtype == 2) continue;
+                        if (i.type == etype::conic && i.subtype == 2) continue;
                         MirrorInPlace(h, false);
                     }
                     MS_sel_ClearSelection();

@@ -195,7 +195,7 @@ constexpr double kOnElementTolerance = 1e-2, kOnElementShare = 1e-5;
 // True when p lies on the line, arc (or circle) or polyline h.
 bool OnElement(const ElementHandle& h, const Info& i, const float p[2]) {
     const double tol = kOnElementTolerance + kOnElementShare * (std::fabs(p[0]) + std::fabs(p[1]));
-    if (i.type == 2 && i.len >= 5) {
+    if (i.type == etype::line && i.len >= 5) {
         float l[5];
         if (!Reals(h, 5, 0, l)) return false;
         // p(t) = (c nx + t ny, c ny - t nx), t from t0 to t1.
@@ -203,12 +203,12 @@ bool OnElement(const ElementHandle& h, const Info& i, const float p[2]) {
         const double t = double{p[0]} * l[1] - double{p[1]} * l[0];
         return std::fabs(off) <= tol && t >= std::min(l[3], l[4]) - tol && t <= std::max(l[3], l[4]) + tol;
     }
-    if (i.type == 3 && i.len >= 3) {
+    if (i.type == etype::circle && i.len >= 3) {
         float a[3];
         if (!Reals(h, 3, 0, a)) return false;
         return std::fabs(std::hypot(double{p[0]} - a[0], double{p[1]} - a[1]) - std::fabs(a[2])) <= tol;
     }
-    if (i.type == 21 && i.len >= 5) {
+    if (i.type == etype::polyline && i.len >= 5) {
         float n = 0;
         if (!Reals(h, 1, 0, &n) || !(n >= 2) || 1 + 2 * static_cast<int>(n) > i.len) return false;
         std::vector<float> q(static_cast<std::size_t>(2 * static_cast<int>(n)));
@@ -231,7 +231,8 @@ void AddFillsOfSelectedBoundaries(const std::vector<ElementHandle>& selected) {
     std::vector<std::pair<ElementHandle, Info>> carriers;
     for (const ElementHandle& h : selected) {
         const Info i = InfoOf(h);
-        if (i.type == 2 || i.type == 3 || i.type == 21) carriers.emplace_back(h, i);
+        if (i.type == etype::line || i.type == etype::circle ||
+            i.type == etype::polyline) carriers.emplace_back(h, i);
     }
     if (carriers.empty()) return;
     std::vector<ElementHandle> fills;
@@ -240,7 +241,7 @@ void AddFillsOfSelectedBoundaries(const std::vector<ElementHandle>& selected) {
         MS_cont_NextElement(h, next);
         if (next.number == 0) break;
         h = next;
-        if (InfoOf(h).type == 2110 && !IsSelected(h)) fills.push_back(h);
+        if (InfoOf(h).type == etype::areaFill && !IsSelected(h)) fills.push_back(h);
     }
     for (const ElementHandle& f : fills) {
         const Info fi = InfoOf(f);
@@ -334,13 +335,13 @@ void ANN_edit_ElementRefPoint(const ElementHandle& h, float point[2], Status& st
     const Info i = InfoOf(h);
     if (i.len <= 0) return;
     switch (i.type) {
-    case 1000:
+    case etype::note:
         if (Reals(h, 2, 2, point)) status = 0;
         return;
-    case 1:
-    case 3:
-    case 2001:
-    case 2002: {
+    case etype::point:
+    case etype::circle:
+    case etype::instance:
+    case etype::composite: {
         float w[7];
         if (i.subtype == 6 && Reals(h, 7, 0, w)) {
             point[0] = 0.5f * (w[1] + w[5]);
@@ -351,9 +352,9 @@ void ANN_edit_ElementRefPoint(const ElementHandle& h, float point[2], Status& st
         }
         return;
     }
-    case 2:
-    case 15: {
-        if (i.type == 15 && i.subtype == 1) {
+    case etype::line:
+    case etype::conic: {
+        if (i.type == etype::conic && i.subtype == 1) {
             // A conic curve: the centre its end lines give.
             float ellipse[8] = {};
             Status st = 1;
@@ -365,7 +366,7 @@ void ANN_edit_ElementRefPoint(const ElementHandle& h, float point[2], Status& st
             }
             return;
         }
-        if (i.type == 15 && i.subtype != 0) return;
+        if (i.type == etype::conic && i.subtype != 0) return;
         float s[2], e[2], ts[2], te[2];
         Status st = 1;
         MS_geom_GetEndGeometry(h, s, e, ts, te, st);
@@ -394,21 +395,21 @@ void ANN_edit_ElementRefPoint(const ElementHandle& h, float point[2], Status& st
             return;
         }
     }
-    case 3018: {
+    case etype::label: {
         for (int k = 0; k < 512; ++k) {
             ElementHandle m[1];
             MS_memb_ReadMemberHandles(h, 1, k, m);
             if (m[0].number == 0) break;
             const Info mi = InfoOf(m[0]);
-            if ((mi.type == 3 || mi.type == 2002) && Reals(m[0], 2, 0, point)) {
+            if ((mi.type == etype::circle || mi.type == etype::composite) && Reals(m[0], 2, 0, point)) {
                 status = 0;
                 return;
             }
-            if (mi.type == 1000 && i.subtype != 1 && Reals(m[0], 2, 2, point)) {
+            if (mi.type == etype::note && i.subtype != 1 && Reals(m[0], 2, 2, point)) {
                 status = 0;
                 return;
             }
-            if (mi.type == 2 && i.subtype == 1) {
+            if (mi.type == etype::line && i.subtype == 1) {
                 float s[2], e[2], ts[2], te[2];
                 Status st = 1;
                 MS_geom_GetEndGeometry(m[0], s, e, ts, te, st);
@@ -443,13 +444,13 @@ namespace {
 // is {count, list element}, the list's words after its count the numbers.
 std::vector<ElementHandle> ListedElements(const ElementHandle& curve) {
     const Info i = InfoOf(curve);
-    if (i.type != 15 || (i.subtype != 0 && i.subtype != 1 && i.subtype != 4) || i.len < 1) return {};
+    if (i.type != etype::conic || (i.subtype != 0 && i.subtype != 1 && i.subtype != 4) || i.len < 1) return {};
     std::uint32_t link = 0;
     if (MS_elem_ReadData(curve, 1, i.len - 1, &link) != 0) return {};
     const int n = static_cast<std::int16_t>(link & 0xFFFF);
     const ElementHandle list{curve.model, static_cast<std::uint16_t>(link >> 16)};
     const Info li = InfoOf(list);
-    if (n <= 0 || list.number == 0 || li.type != 3011) return {};
+    if (n <= 0 || list.number == 0 || li.type != etype::noteAnnotation) return {};
     // The list holds its count word and at most 2 len - 1 numbers.
     std::vector<std::uint16_t> words(static_cast<std::size_t>(std::min(n, 2 * li.len - 1)));
     if (words.empty() || MS_elem_ReadWords(list, static_cast<int>(words.size()), 1, words.data()) != 0) return {};
@@ -544,7 +545,7 @@ void ANN_edit_ApplyTransform(std::int16_t mode, Status& status) {
                 continue;
             }
             const Info i = InfoOf(h);
-            if (i.type == 1000 && i.subtype == 4) {
+            if (i.type == etype::note && i.subtype == 4) {
                 MS_sel_RemoveElement(h);
                 continue;
             }
@@ -555,7 +556,7 @@ void ANN_edit_ApplyTransform(std::int16_t mode, Status& status) {
             }
             if (st == 1) {
                 Status err = 0;
-                if (i.type == 2001) {
+                if (i.type == etype::instance) {
                     ContainerMapRow map[1];
                     std::int16_t mapped = 0;
                     MS_xfer_InsertDetail(h, from, to, out, map, 1, mapped, err);
@@ -670,7 +671,7 @@ void ANN_edit_SelectToggle(std::int16_t& status) {
         if (IsSelected(h)) {
             MS_sel_RemoveElement(h);
             MS_memb_FlagMembers(1, h);
-            if (owner != h && InfoOf(h).type == 1000 && InfoOf(h).subtype == 4) {
+            if (owner != h && InfoOf(h).type == etype::note && InfoOf(h).subtype == 4) {
                 MS_sel_RemoveElement(owner);
                 MS_memb_FlagMembers(1, owner);
             }
@@ -777,11 +778,11 @@ void ANN_edit_AskMove(std::int16_t& status) {
             if (event == EV_LOCATOR) {
                 float at[2] = {};
                 const ElementHandle h = Located(at);
-                if (h.number != 0 && InfoOf(h).type == 2) {
+                if (h.number != 0 && InfoOf(h).type == etype::line) {
                     ANN_edit_MoveAlongLine(h, status);
                     return;
                 }
-                if (h.number != 0 && InfoOf(h).type == 1) Reals(h, 2, 0, p);
+                if (h.number != 0 && InfoOf(h).type == etype::point) Reals(h, 2, 0, p);
             }
             float q[2];
             ToFrame(p, q);
@@ -808,7 +809,7 @@ void ANN_edit_AskMove(std::int16_t& status) {
                 if (event == EV_LOCATOR) {
                     float at[2] = {};
                     const ElementHandle h = Located(at);
-                    if (h.number != 0 && InfoOf(h).type == 1) Reals(h, 2, 0, p);
+                    if (h.number != 0 && InfoOf(h).type == etype::point) Reals(h, 2, 0, p);
                 }
                 float q[2];
                 ToFrame(p, q);

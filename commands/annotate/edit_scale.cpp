@@ -79,7 +79,7 @@ bool ScaleCurve(const float* f, const float* frame, const ElementHandle& h) {
     const int n = static_cast<std::int16_t>(link & 0xFFFF);
     const ElementHandle list{h.model, static_cast<std::uint16_t>(link >> 16)};
     const dimx::Info li = dimx::info(list);
-    if (n <= 0 || li.type != 3011) return true;
+    if (n <= 0 || li.type != etype::noteAnnotation) return true;
     std::vector<std::uint16_t> deps(static_cast<std::size_t>(std::min(n, 2 * li.len - 1)));
     if (deps.empty() || MS_elem_ReadWords(list, static_cast<int>(deps.size()), 1, deps.data()) != 0) return true;
     const double k = OffsetFactor(f);
@@ -100,7 +100,7 @@ bool ScaleNote(const float* f, const float* frame, const ElementHandle& h) {
     if (!dimx::write(h, 2, 2, pos)) return false;
     ElementHandle owner;
     std::int16_t ownerType[2] = {};
-    if (MS_ref_GetFirstDimension(h, owner, ownerType) == 1 && ownerType[0] == 3018 && ownerType[1] == 4) {
+    if (MS_ref_GetFirstDimension(h, owner, ownerType) == 1 && ownerType[0] == etype::label && ownerType[1] == 4) {
         // The text angle (tenths of a degree, low word of dword 1) follows the
         // scaled direction of the text.
         std::uint32_t w = 0;
@@ -218,18 +218,18 @@ void ANN_edit_ScaleElement(const float factors[2], const float frame[5], const E
         return;
     }
     switch (e.type) {
-    case 1: done = ScalePoints(factors, frame, h, 0, 1); break;
-    case 2: done = ScaleLine(factors, frame, h); break;
-    case 15: done = e.subtype != 2 && e.subtype != 3 && ScaleCurve(factors, frame, h); break;
-    case 21: {
+    case etype::point: done = ScalePoints(factors, frame, h, 0, 1); break;
+    case etype::line: done = ScaleLine(factors, frame, h); break;
+    case etype::conic: done = e.subtype != 2 && e.subtype != 3 && ScaleCurve(factors, frame, h); break;
+    case etype::polyline: {
         float c = 0;
         done = dimx::reals(h, 0, 1, &c) && c >= 1 &&
                ScalePoints(factors, frame, h, 1, std::min<int>(static_cast<int>(c), (e.len - 1) / 2));
         break;
     }
-    case 1000: done = ScaleNote(factors, frame, h); break;
-    case 2002: done = e.subtype == 6 && ScaleQuad(factors, frame, h); break;
-    case 2110: done = ScaleFill(factors, frame, h); break;
+    case etype::note: done = ScaleNote(factors, frame, h); break;
+    case etype::composite: done = e.subtype == 6 && ScaleQuad(factors, frame, h); break;
+    case etype::areaFill: done = ScaleFill(factors, frame, h); break;
     default: break;
     }
     status = done ? 0 : 1;

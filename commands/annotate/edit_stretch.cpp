@@ -164,7 +164,7 @@ void ANN_edit_StretchDimension(const ElementHandle& dim, std::int16_t end, const
     if (i.len <= 0 || MS_elem_IsTypeInClass(3, i.type) == 0 || i.subtype < 1 || i.subtype > 3) return;
     ElementHandle first[1];
     MS_memb_ReadMemberHandles(dim, 1, 0, first);
-    if (first[0].number == 0 || dimx::info(first[0]).type != 3009) return;
+    if (first[0].number == 0 || dimx::info(first[0]).type != etype::valueRecord) return;
     DimensionDefinition def;
     std::int16_t type = 0, style = 0;
     Status st = 0;
@@ -245,13 +245,13 @@ void ANN_edit_StretchFenceEnds(std::int16_t copy, const double from[5], const do
         }
         const dimx::Info i = dimx::info(target);
         Status st = 0;
-        if (i.type == 2) {
+        if (i.type == etype::line) {
             ANN_edit_StretchLine(target, end, from, to);
-        } else if (i.type == 3018 && i.subtype == 4) {
+        } else if (i.type == etype::label && i.subtype == 4) {
             ANN_edit_StretchLabel(target, end, from, to, st);
         } else if (MS_elem_IsTypeInClass(3, i.type) != 0) {
             ANN_edit_StretchDimension(target, end, from, to, st);
-        } else if (i.type == 21) {
+        } else if (i.type == etype::polyline) {
             ANN_edit_StretchPolyline(target, end, from, to);
         }
         if (st != 0 && copy != 0) {
@@ -269,7 +269,7 @@ void ANN_edit_StretchFenceEnds(std::int16_t copy, const double from[5], const do
 void ANN_edit_ScaleLabel(const float factors[2], const float frame[5], const ElementHandle& label, Status& status) {
     status = 1;
     const dimx::Info i = dimx::info(label);
-    if (i.type == 3018 && (i.subtype == 1 || i.subtype == 4)) {
+    if (i.type == etype::label && (i.subtype == 1 || i.subtype == 4)) {
         std::int16_t typesub[2] = {};
         float rec[6] = {};
         std::uint32_t style[kNoteStyleValues] = {};
@@ -297,7 +297,7 @@ void ANN_edit_ScaleLabel(const float factors[2], const float frame[5], const Ele
         MS_memb_ReadMemberHandles(label, 1, k, m);
         if (m[0].number == 0) break;
         const dimx::Info mi = dimx::info(m[0]);
-        if (mi.type == 15 && mi.subtype == 2) continue;
+        if (mi.type == etype::conic && mi.subtype == 2) continue;
         Status st = 0;
         ANN_edit_ScaleElement(factors, frame, m[0], st);
         any = any || st == 0;
@@ -354,7 +354,7 @@ void ANN_edit_CirclesToCurves(Status& status) {
     const bool copy = e.sw[3] != 0;
     for (const ElementHandle& c : SelectionNow()) {
         const dimx::Info i = dimx::info(c);
-        if (i.type != 3 || i.subtype != 0) continue;
+        if (i.type != etype::circle || i.subtype != 0) continue;
         ElementHandle owner = c;
         std::int16_t ownerType[2] = {};
         MS_ref_GetFirstDimension(c, owner, ownerType);
@@ -413,8 +413,8 @@ void ANN_edit_ScaleNonUniform(Status& status) {
             MS_ref_GetFirstDimension(h, owner, ownerType);
             if (owner != h || !IsSelected(h)) continue;
             const dimx::Info i = dimx::info(h);
-            if (i.type == 3 || MS_elem_IsTypeInClass(3, i.type) != 0) continue;  // circles: below
-            const bool early = i.type == 15 && i.subtype != 2;
+            if (i.type == etype::circle || MS_elem_IsTypeInClass(3, i.type) != 0) continue;  // circles: below
+            const bool early = i.type == etype::conic && i.subtype != 2;
             if ((pass == 0) != early) continue;
             ElementHandle target = h;
             if (copy) {
@@ -430,7 +430,8 @@ void ANN_edit_ScaleNonUniform(Status& status) {
                 ANN_edit_ReplaceListed(h, target);
             }
             Status st = 0;
-            if (i.type == 3014 || i.type == 3018) ANN_edit_ScaleLabel(e.factors, e.frame, target, st);
+            if (i.type == etype::dimension3014 ||
+                i.type == etype::label) ANN_edit_ScaleLabel(e.factors, e.frame, target, st);
             else ANN_edit_ScaleElement(e.factors, e.frame, target, st);
         }
     }

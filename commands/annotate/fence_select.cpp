@@ -131,7 +131,7 @@ int PolylineCount(const ElementHandle& h, const Info& i) {
     return static_cast<int>(n);
 }
 
-bool IsLabel(const Info& i) { return i.type == 3018 && i.subtype == 4; }
+bool IsLabel(const Info& i) { return i.type == etype::label && i.subtype == 4; }
 bool IsEndDimension(const Info& i) {
     return MS_elem_IsTypeInClass(3, i.type) != 0 && i.subtype >= 1 && i.subtype <= 3;
 }
@@ -156,8 +156,8 @@ std::vector<std::array<float, 2>> DefiningPoints(const ElementHandle& h) {
         if (std::isfinite(x) && std::isfinite(y)) pts.push_back({x, y});
     };
     switch (i.type) {
-    case 2:
-    case 15: {
+    case etype::line:
+    case etype::conic: {
         float s[2], e[2], ts[2], te[2];
         Status st = 1;
         MS_geom_GetEndGeometry(h, s, e, ts, te, st);
@@ -167,7 +167,7 @@ std::vector<std::array<float, 2>> DefiningPoints(const ElementHandle& h) {
         }
         break;
     }
-    case 3: {
+    case etype::circle: {
         float c[5];
         if (!Reals(h, 5, 0, c)) break;
         const double r = std::fabs(double{c[2]});
@@ -179,7 +179,7 @@ std::vector<std::array<float, 2>> DefiningPoints(const ElementHandle& h) {
         }
         break;
     }
-    case 21: {
+    case etype::polyline: {
         // A polyline: the vertex count, then the vertices at dwords 2k - 1, 2k.
         const int n = PolylineCount(h, i);
         std::vector<float> v(static_cast<std::size_t>(2 * n));
@@ -187,7 +187,7 @@ std::vector<std::array<float, 2>> DefiningPoints(const ElementHandle& h) {
             for (int k = 0; k < n; ++k) add(v[2 * k], v[2 * k + 1]);
         break;
     }
-    case 1000: {
+    case etype::note: {
         float corners[8], edges[20], centre[2];
         ANN_text_AnchorPoint(h, corners, edges, centre);
         for (int k = 0; k < 4; ++k) add(corners[2 * k], corners[2 * k + 1]);
@@ -215,7 +215,7 @@ bool OnlyFiller(const ElementHandle& h, const Info& i) {
 
 void ApplyToOwner(const ElementHandle& owner, bool add) {
     const Info o = InfoOf(owner);
-    if (o.type == 3011 && o.subtype == 2) {
+    if (o.type == etype::noteAnnotation && o.subtype == 2) {
         std::int16_t type = 0, count = 0, refs = 0, first = 0;
         MS_memb_GetMemberCount(owner, type, count, refs, first);
         std::vector<ElementHandle> m(static_cast<std::size_t>(std::max<std::int16_t>(count, 0)));
@@ -308,7 +308,7 @@ void ForEachModel(Fn fn) {
 bool ANN_fence_EndPoint(const ElementHandle& h, std::int16_t end, float point[2]) {
     const Info i = InfoOf(h);
     if (i.len <= 0) return false;
-    if (i.type == 2) {
+    if (i.type == etype::line) {
         float s[2], e[2], ts[2], te[2];
         Status st = 1;
         MS_geom_GetEndGeometry(h, s, e, ts, te, st);
@@ -341,7 +341,7 @@ bool ANN_fence_EndPoint(const ElementHandle& h, std::int16_t end, float point[2]
         point[1] = q[1];
         return true;
     }
-    if (i.type == 21) {
+    if (i.type == etype::polyline) {
         if (end < 1 || i.len < 2 * end + 1) return false;
         return Reals(h, 2, 2 * end - 1, point);
     }
@@ -428,7 +428,7 @@ void ANN_fence_SelectInModel() {
         std::int16_t r = 0;
         if (test) {
             const Info i = InfoOf(h);
-            if (i.type == 1000 && (i.len <= kNoteTextDword || OnlyFiller(h, i))) continue;
+            if (i.type == etype::note && (i.len <= kNoteTextDword || OnlyFiller(h, i))) continue;
             r = ANN_fence_ElementTest(h);
         }
         if (r != 0) {
@@ -466,7 +466,7 @@ void ANN_fence_SelectEnds() {
         if (owner != h || !InWorkModel(h)) continue;
         const Info i = InfoOf(h);
         if (i.flag == 0) continue;
-        if (i.type == 21) {
+        if (i.type == etype::polyline) {
             const int n = PolylineCount(h, i);
             int agreed = 0;
             for (std::int16_t k = 1; k <= n; ++k) {
@@ -479,7 +479,7 @@ void ANN_fence_SelectEnds() {
                 ++agreed;
             }
             if (n > 0 && agreed == n) ANN_services().fenceRemoveSelected(h);
-        } else if (i.type == 2 || IsLabel(i) || IsEndDimension(i)) {
+        } else if (i.type == etype::line || IsLabel(i) || IsEndDimension(i)) {
             float a[2], b[2];
             if (!ANN_fence_EndPoint(h, 1, a) || !ANN_fence_EndPoint(h, 2, b)) continue;
             std::int16_t ina = 0, inb = 0;
@@ -575,7 +575,7 @@ void ANN_fence_AddPoint(std::int16_t eventClass, std::uint16_t& mask, std::int16
         std::int16_t type[2] = {}, pickedType[2] = {};
         float at[2] = {};
         MS_input_ResolveLocator(h, type, picked, pickedType, at);
-        have = picked.number != 0 && pickedType[0] == 1 && Reals(picked, 2, 0, p);
+        have = picked.number != 0 && pickedType[0] == etype::point && Reals(picked, 2, 0, p);
     }
     if (!have) {
         mask = kMaskB;
@@ -609,7 +609,7 @@ void ANN_fence_InputPoints(std::uint16_t mask, std::int16_t& boxStatus, std::int
             std::int16_t type[2] = {}, pickedType[2] = {};
             float at[2] = {};
             MS_input_ResolveLocator(h, type, picked, pickedType, at);
-            if (picked.number == 0 || pickedType[0] != 1 || !Reals(picked, 2, 0, p)) continue;
+            if (picked.number == 0 || pickedType[0] != etype::point || !Reals(picked, 2, 0, p)) continue;
         } else {
             return;
         }
@@ -691,7 +691,7 @@ void ANN_fence_PickElements(std::int16_t& status) {
             if (e.number == 0) continue;
             if (DSP_dlist_GetMode() == 1 && e.model != MS_model_GetWorkRow()) continue;
             MS_msg_ShowElementType(e);
-            if (etype[0] == 2000) continue;
+            if (etype[0] == etype::view) continue;
             Toggle(e);
             last = e;
             picked = true;

@@ -413,7 +413,8 @@ void ANN_ilist_ClearMarksAndRedraw(std::int16_t flag) {
             std::int16_t type = 0, subtype = 0, f = 0, len = 0;
             MS_elem_GetType(at, type, subtype, f, len);
             if (f != 2) continue;
-            if (type == etype::view || type == etype::numberedItem || (type >= 3001 && type <= 3009) || type == 3017)
+            if (type == etype::view || type == etype::numberedItem ||
+                (type >= etype::modelRoot && type <= etype::valueRecord) || type == etype::viewSlots)
                 continue;
             MS_elem_SetMarkFlag(3, at);
         }

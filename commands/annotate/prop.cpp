@@ -14,6 +14,7 @@
 #include "commands/annotate/rec.h"
 #include "common/event.h"
 #include "display/dlist.h"
+#include "session/cmd.h"
 #include "session/input.h"
 #include "session/msg.h"
 #include "session/text.h"
@@ -39,9 +40,9 @@ void ANN_prop_ResetState() { PROPKEY = 1; }
 
 namespace {
 
-constexpr std::int16_t kSection = 11;
+constexpr std::int16_t kSection = CMD_PROPERTIES;
 constexpr std::int16_t kMenuItems = 1, kMenuNext = 3, kMenuExit = 4, kMenuChange = 5;
-constexpr std::int16_t kPropertyType = 3008;
+constexpr std::int16_t kPropertyType = etype::propertyRecord;
 
 std::int16_t wait(std::uint16_t mask) {
     std::int16_t ev = 0;
@@ -314,6 +315,37 @@ std::int16_t ANN_prop_AttachTo(const ElementHandle* elements, int n, std::int16_
     return 0;
 }
 
+namespace {
+
+// The states of the attach step: the key, the text, then the elements that
+// take the property and the confirmation.
+namespace attachstep {
+constexpr int start = 0;
+constexpr int key = 10;       // type the key
+constexpr int text = 200;     // type the text, or point at a note
+constexpr int targets = 300;  // the kept selection, or the current item
+constexpr int item = 350;     // choose an item by number or name, or point at an element
+constexpr int element = 400;  // the element pointed at
+constexpr int check = 500;    // does the target carry the property already
+constexpr int confirm = 600;  // more elements, or no data to attach
+}  // namespace attachstep
+
+// The states of the change step: an element or item and its properties one
+// by one, each kept, given a new key or a new text.
+namespace changestep {
+constexpr int item = 100;       // choose an item or an element
+constexpr int element = 200;    // the element pointed at
+constexpr int count = 300;      // count its properties
+constexpr int typedItem = 400;  // an item chosen by number or name
+constexpr int show = 500;       // show property number index
+constexpr int next = 600;
+constexpr int newKey = 700;
+constexpr int newText = 800;
+constexpr int apply = 900;      // store the changed property
+}  // namespace changestep
+
+}  // namespace
+
 void ANN_prop_Attach(std::int16_t& status) {
     ElementHandle item;
     std::int16_t keep = 0;
@@ -324,7 +356,7 @@ void ANN_prop_Attach(std::int16_t& status) {
     if (PROPKEY < 1) PROPKEY = 1;
     std::vector<char> done(static_cast<std::size_t>(kModelTableSize) + 1, 0);
     std::string text;
-    int state = 0, back = 300;
+    int state = attachstep::start, back = attachstep::targets;
     ElementHandle target;
     auto finish = [&](std::int16_t ev) {
         status = ev;
@@ -351,8 +383,8 @@ void ANN_prop_Attach(std::int16_t& status) {
     };
     for (;;) {
         MS_scan_Reset();
-        if (state == 0) state = 10;
-        if (state == 10) {
+        if (state == attachstep::start) state = attachstep::key;
+        if (state == attachstep::key) {
             const std::int32_t v[1] = {PROPKEY};
             MS_msg_ShowMessageValues(1, 1, v);
             const std::int16_t ev = wait(0x1e00);
@@ -365,9 +397,9 @@ void ANN_prop_Attach(std::int16_t& status) {
                     continue;
                 }
                 PROPKEY = key;
-                state = 200;
+                state = attachstep::text;
             } else if (ev == EV_NODATA) {
-                state = 200;
+                state = attachstep::text;
             } else if (ev == EV_FKEY) {
                 std::int16_t g = 0, k = 0;
                 lastKey(g, k);
@@ -376,7 +408,7 @@ void ANN_prop_Attach(std::int16_t& status) {
             } else if (ev == EV_COMMAND) {
                 return finish(ev);
             }
-        } else if (state == 200) {
+        } else if (state == attachstep::text) {
             showKey(PROPKEY);
             SES_msg_Show(2);
             const std::int16_t ev = wait(0x5600);
@@ -411,10 +443,10 @@ void ANN_prop_Attach(std::int16_t& status) {
                     SES_msg_Show(28);
                 }
                 if (text.find_first_not_of(' ') == std::string::npos) text.clear();
-                state = 300;
+                state = attachstep::targets;
             }
-        } else if (state == 300) {
-            back = 300;
+        } else if (state == attachstep::targets) {
+            back = attachstep::targets;
             if (kept) {
                 kept = false;
                 std::vector<ElementHandle> drop;
@@ -433,7 +465,7 @@ void ANN_prop_Attach(std::int16_t& status) {
                 }
                 if (count() > 0) {
                     item = ElementHandle{};
-                    state = 600;
+                    state = attachstep::confirm;
                     continue;
                 }
             }
@@ -460,8 +492,8 @@ void ANN_prop_Attach(std::int16_t& status) {
                     MS_cont_NextElement(at, next);
                 }
             }
-            state = 350;
-        } else if (state == 350) {
+            state = attachstep::item;
+        } else if (state == attachstep::item) {
             std::int16_t ev = 0;
             if (item.number != 0) {
                 showItem(4, item);
@@ -471,7 +503,7 @@ void ANN_prop_Attach(std::int16_t& status) {
                 ev = wait(0x4600);
             }
             if (ev == EV_LOCATOR) {
-                state = 400;
+                state = attachstep::element;
             } else if (ev == EV_TEXT) {
                 ElementHandle found;
                 if (findTypedItem(found) != 0) {
@@ -481,11 +513,11 @@ void ANN_prop_Attach(std::int16_t& status) {
                 item = found;
                 showItem(20, item);
                 target = item;
-                state = 500;
+                state = attachstep::check;
             } else if (ev == EV_NODATA && item.number != 0) {
                 showItem(20, item);
                 target = item;
-                state = 500;
+                state = attachstep::check;
             } else if (ev == EV_FKEY) {
                 std::int16_t g = 0, k = 0;
                 lastKey(g, k);
@@ -493,14 +525,14 @@ void ANN_prop_Attach(std::int16_t& status) {
             } else if (ev == EV_COMMAND) {
                 return finish(ev);
             }
-        } else if (state == 400) {
+        } else if (state == attachstep::element) {
             const ElementHandle e = locatedElement();
-            if (e.number == 0 || typeOf(e) == 2000) {
+            if (e.number == 0 || typeOf(e) == etype::view) {
                 state = back;
                 continue;
             }
             if (!multiModel() && e.model != CURMODEL.currentRow) {
-                state = 350;
+                state = attachstep::item;
                 continue;
             }
             std::int16_t sel = 0;
@@ -508,12 +540,12 @@ void ANN_prop_Attach(std::int16_t& status) {
             if (sel != 0) {
                 mark(e, 1);
                 MS_sel_RemoveElement(e);
-                state = count() > 0 ? 600 : 300;
+                state = count() > 0 ? attachstep::confirm : attachstep::targets;
             } else {
                 target = e;
-                state = 500;
+                state = attachstep::check;
             }
-        } else if (state == 500) {
+        } else if (state == attachstep::check) {
             if (carries(target)) {
                 SES_msg_Show(22);
                 done[target.model] = 1;
@@ -522,14 +554,14 @@ void ANN_prop_Attach(std::int16_t& status) {
             }
             MS_sel_AddElement(target);
             if (!(target == item)) mark(target, 2);
-            state = 600;
-        } else if (state == 600) {
-            back = 600;
+            state = attachstep::confirm;
+        } else if (state == attachstep::confirm) {
+            back = attachstep::confirm;
             showKey(PROPKEY);
             SES_msg_Show(5);
             const std::int16_t ev = wait(0x4e00);
             if (ev == EV_LOCATOR) {
-                state = 400;
+                state = attachstep::element;
             } else if (ev == EV_NODATA) {
                 std::vector<ElementHandle> targets;
                 ElementHandle restart, s;
@@ -543,7 +575,7 @@ void ANN_prop_Attach(std::int16_t& status) {
                     return finish(wait(0x0200));
                 }
                 MS_sel_ClearSelection();
-                state = 0;
+                state = attachstep::start;
             } else if (ev == EV_FKEY) {
                 std::int16_t g = 0, k = 0;
                 lastKey(g, k);
@@ -597,7 +629,7 @@ void ANN_prop_Change(std::int16_t& status) {
     SES_msg_ShowOnLine(kMenuExit, 0);
     bool look = true;
     ElementHandle element, marked, item;
-    int state = 100, index = 1, count = 0, asking = 500;
+    int state = changestep::item, index = 1, count = 0, asking = changestep::show;
     std::int16_t key = 0, flag = 0, newKey = 0, newFlag = 0;
     std::string text, newText;
     ElementHandle old;
@@ -609,14 +641,14 @@ void ANN_prop_Change(std::int16_t& status) {
     };
     auto menuKeys = [&](std::int16_t g, std::int16_t k) -> bool {
         if (g == kMenuChange && k >= 1 && k <= 3) {
-            state = k * 100 + 500;
+            state = changestep::show + k * 100;  // 1 next, 2 a new key, 3 a new text
             return true;
         }
         return false;
     };
     for (;;) {
         MS_scan_Reset();
-        if (state == 100) {
+        if (state == changestep::item) {
             SES_msg_SetHighlight(kMenuChange, 0);
             const std::int16_t ev = askForElement(look, item, 4, 3, 0x4600);
             SES_msg_ClearLine(2);
@@ -625,8 +657,8 @@ void ANN_prop_Change(std::int16_t& status) {
             marked = ElementHandle{};
             if (ev == EV_LOCATOR) {
                 element = locatedElement();
-                if (element.number == 0 || typeOf(element) == 2000) continue;
-                state = 200;
+                if (element.number == 0 || typeOf(element) == etype::view) continue;
+                state = changestep::element;
             } else if (ev == EV_TEXT || ev == EV_NODATA) {
                 if (ev == EV_TEXT) {
                     ElementHandle found;
@@ -640,7 +672,7 @@ void ANN_prop_Change(std::int16_t& status) {
                 ITEMRECORDS.current = item;
                 showItem(20, item);
                 element = item;
-                state = 300;
+                state = changestep::count;
             } else if (ev == EV_FKEY) {
                 std::int16_t g = 0, k = 0;
                 lastKey(g, k);
@@ -648,25 +680,25 @@ void ANN_prop_Change(std::int16_t& status) {
             } else if (ev == EV_COMMAND) {
                 return end(ev);
             }
-        } else if (state == 200) {
+        } else if (state == changestep::element) {
             if (!multiModel() && element.model != CURMODEL.currentRow) {
-                state = 100;
+                state = changestep::item;
                 continue;
             }
             MS_msg_ShowElementType(element);
-            state = 300;
-        } else if (state == 300) {
+            state = changestep::count;
+        } else if (state == changestep::count) {
             count = MS_ref_CountLinkList(element);
             if (count >= 1) {
                 mark(element, 2);
                 marked = element;
                 index = 1;
-                state = 500;
+                state = changestep::show;
             } else {
                 SES_msg_Show(24);
-                state = 100;
+                state = changestep::item;
             }
-        } else if (state == 500) {
+        } else if (state == changestep::show) {
             old = propertyAt(element, index, key, flag, text);
             showKey(key);
             typeIntoInput(text);
@@ -676,7 +708,7 @@ void ANN_prop_Change(std::int16_t& status) {
                 mark(marked, 1);
                 marked = ElementHandle{};
                 element = locatedElement();
-                state = 200;
+                state = changestep::element;
             } else if (ev == EV_PICK) {
                 SES_msg_Show(17);
             } else if (ev == EV_FKEY) {
@@ -687,17 +719,17 @@ void ANN_prop_Change(std::int16_t& status) {
             } else if (ev == EV_COMMAND) {
                 return end(ev);
             }
-        } else if (state == 600) {
+        } else if (state == changestep::next) {
             if (++index <= count) {
-                state = 500;
+                state = changestep::show;
             } else {
                 mark(marked, 1);
                 marked = ElementHandle{};
                 SES_msg_ClearLine(3);
-                state = 100;
+                state = changestep::item;
             }
-        } else if (state == 700 || state == 800) {
-            const bool keyState = state == 700;
+        } else if (state == changestep::newKey || state == changestep::newText) {
+            const bool keyState = state == changestep::newKey;
             SES_msg_SetHighlight(kMenuChange, keyState ? 2 : 3);
             showKey(key);
             if (keyState) {
@@ -723,7 +755,7 @@ void ANN_prop_Change(std::int16_t& status) {
                     newText = text;
                     newFlag = flag;
                     if (newKey == key) {
-                        state = 500;
+                        state = changestep::show;
                         continue;
                     }
                 } else {
@@ -734,7 +766,7 @@ void ANN_prop_Change(std::int16_t& status) {
                     newKey = key;
                 }
                 asking = state;
-                state = 900;
+                state = changestep::apply;
             } else if (ev == EV_FKEY) {
                 std::int16_t g = 0, k = 0;
                 lastKey(g, k);
@@ -744,7 +776,7 @@ void ANN_prop_Change(std::int16_t& status) {
             } else if (ev == EV_COMMAND) {
                 return end(ev);
             }
-        } else if (state == 900) {
+        } else if (state == changestep::apply) {
             ElementHandle have;
             std::int16_t found = 0;
             ANN_prop_HasProperty(element, newKey, newFlag, static_cast<std::int16_t>(newText.size()), newText.c_str(),
@@ -774,9 +806,9 @@ void ANN_prop_Change(std::int16_t& status) {
             MS_model_Select(work);
             count = MS_ref_CountLinkList(element);
             index = std::min(index, std::max(count, 1));
-            state = 500;
+            state = changestep::show;
         } else {
-            state = 100;
+            state = changestep::item;
         }
     }
 }

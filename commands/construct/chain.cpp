@@ -71,7 +71,8 @@ constexpr std::uint16_t kAcceptMask = 0x4e00;
 constexpr std::uint16_t kContainerMask = 0x1e00;
 constexpr std::uint16_t kFactorMask = 0x5e00;
 
-bool Usable(std::int16_t type) { return type == 2 || type == 3 || type == 15 || type == 16 || type == 21; }
+bool Usable(std::int16_t type) { return type == etype::line || type == etype::circle || type == etype::conic ||
+                                        type == etype::curve16 || type == etype::polyline; }
 
 struct Member {
     ElementHandle h;
@@ -135,7 +136,7 @@ bool OntoMember(const ElementHandle& h, const float* at, float* out) {
 
 // The stretch of member m from a to b, the way the chain runs.
 bool MemberStretch(const Member& m, const float* a, const float* b, PtsStretch& s) {
-    if (m.type == 3) {
+    if (m.type == etype::circle) {
         std::uint32_t w[5] = {};
         MS_elem_ReadData(m.h, 5, 0, w);
         float c[5] = {};
@@ -445,12 +446,12 @@ std::int16_t Dialogue::Place() {
             CON_pts_Interval(m.h, m.type, from, m.start, m.start, toStart, bs);
             CON_pts_Interval(m.h, m.type, from, m.end, m.end, toEnd, be);
             to = be == 0 && toEnd.direction == probe.direction ? m.end : m.start;
-            if (m.type == 3) to = chain_.towards;
+            if (m.type == etype::circle) to = chain_.towards;
         }
         if (n == 1 && (chain_.hasEnd || chain_.hasTowards)) {
             ok = [&] {
                 Status st = 1;
-                if (m.type == 3) {
+                if (m.type == etype::circle) {
                     // A single arc runs the way that stays on it: from its
                     // start angle on, the farther pick comes second.
                     std::uint32_t w[5] = {};

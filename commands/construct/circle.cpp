@@ -774,7 +774,7 @@ void CON_cmd_F4Circles(std::int16_t& status) {
     b.subOption = 1;
     for (;;) {
         std::int16_t st = 0;
-        SES_msg_SelectSection(4, st);
+        SES_msg_SelectSection(CMD_CIRCLES, st);
         ClearPrompts();
         SES_msg_Erase(0);
         SES_msg_ShowOnLine(kMenuOption, b.option);

@@ -15,6 +15,7 @@
 #include "commands/construct/join.h"
 #include "commands/construct/label.h"
 #include "display/draw.h"
+#include "session/cmd.h"
 #include "session/input.h"
 #include "session/msg.h"
 #include "store/attr.h"
@@ -758,7 +759,7 @@ void CON_cmd_F9OffsetContours(std::int16_t& status) {
             SES_msg_ClearLine(2);
             SES_msg_ClearLine(3);
             MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 0, 0, 0);
-            SES_msg_SelectSection(9, st);
+            SES_msg_SelectSection(CMD_OFFSET_CONTOURS, st);
             SES_msg_Erase(0);
             for (std::int16_t m = kMenuReset; m <= kMenuRuns; ++m) SES_msg_ShowOnLine(m, b.rows[m - 1]);
             reset = false;

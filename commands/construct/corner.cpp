@@ -15,6 +15,7 @@
 #include "commands/construct/label.h"
 #include "commands/construct/poly.h"
 #include "display/draw.h"
+#include "session/cmd.h"
 #include "session/input.h"
 #include "session/msg.h"
 #include "session/num.h"
@@ -1318,7 +1319,7 @@ void CON_cmd_F8Corners(std::int16_t& status) {
     CornerBlock& b = CONCORNER;
     b.option = 1;
     std::int16_t st = 0;
-    SES_msg_SelectSection(8, st);
+    SES_msg_SelectSection(CMD_CORNERS, st);
     MS_scan_PushPop(1);
     float placement[5];
     CON_cmd_ReadPlacement(placement);

@@ -88,7 +88,7 @@ std::pair<bool, bool> ShapeLikeCrossings(std::int16_t mode, const ElementHandle&
                                          const ElementHandle& boundary, float* m, float* o) {
     const pl::Info b = pl::info(boundary);
     Status st = 1;
-    if (b.type == 2001) {
+    if (b.type == etype::instance) {
         CON_trim_InstanceCrossings(mode, h, boundary, m, o, st);
     } else if (b.type == etype::composite && (b.subtype == 0 || b.subtype == 1)) {
         CON_trim_DetailLineCrossings(mode, h, boundary, m, o, st);

@@ -235,11 +235,11 @@ void CON_geom_VisibleExtentInBox(const ElementHandle& h, const float edges[4][5]
     if (!Ends(h, s, e)) return;
     std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
     MS_elem_GetType(h, type, subtype, flag, len);
-    if (type == 3 && len >= 5) {
+    if (type == etype::circle && len >= 5) {
         ArcExtent(h, s, e, edges, status, point);
         return;
     }
-    if (type == 15 && CurveExtent(h, s, e, edges, status, point)) return;
+    if (type == etype::conic && CurveExtent(h, s, e, edges, status, point)) return;
     if (type == etype::polyline && !PolylineSegment(h, point, s, e)) return;
     if (type == etype::label && subtype != 1 && subtype != 4) return;
     LineExtent(s, e, edges, status, point);

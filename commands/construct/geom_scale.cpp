@@ -175,7 +175,7 @@ std::int16_t CON_geom_ScaleConicToTouch(const ElementHandle& conicElement, const
     float v[8] = {};
     switch (e.type) {
     case etype::point:
-    case 2001:
+    case etype::instance:
         if (pl::readShape(other, 2, v)) s = CON_geom_ScaleThroughPoint(c, v);
         break;
     case etype::line:

@@ -68,7 +68,8 @@ constexpr float kCornerFactor = 0.25f;
 // drawing unit when that exceeds 1.0 (continuous at unit 1).
 constexpr float kExtension = 10000.0f;
 
-bool IsDimension(std::int16_t type) { return type == 3015 || type == 3016 || (type >= 3019 && type <= 3021); }
+bool IsDimension(std::int16_t type) { return type == etype::dimension3015 || type == etype::dimension3016 ||
+                                             (type >= etype::dimension3019 && type <= etype::dimension3021); }
 
 void ClearPrompts() {
     SES_msg_ClearLine(2);
@@ -194,11 +195,12 @@ int ElementPoint(const ElementHandle& dim, const std::int16_t* dt, const Element
         return CON_line_PickEndPoint(2, h, base.pick, base.q) == 0 ? 0 : 2;
     }
     if (t[0] == etype::conic) return CON_line_PickEndPoint(2, h, base.pick, base.q) == 0 ? 0 : 2;
-    if (t[0] == etype::line || (t[0] == etype::composite && t[1] == 7) || (t[0] == 3018 && (t[1] == 1 || t[1] == 4))) {
+    if (t[0] == etype::line || (t[0] == etype::composite && t[1] == 7) ||
+        (t[0] == etype::label && (t[1] == 1 || t[1] == 4))) {
         base.linear = true;
         return CON_line_PickEndPoint(3, h, base.pick, base.q) == 0 ? 0 : 2;
     }
-    if (t[0] == 21) {
+    if (t[0] == etype::polyline) {
         std::int16_t k = 0;
         Status st = 0;
         MS_geom_NearestPolylineSegment(h, base.pick, k, st);
@@ -212,7 +214,7 @@ int ElementPoint(const ElementHandle& dim, const std::int16_t* dt, const Element
         return 0;
     }
     if (t[0] == etype::note) return at(2);
-    if (t[0] == 3018 && (t[1] == 2 || t[1] == 3 || t[1] == 5)) {
+    if (t[0] == etype::label && (t[1] == 2 || t[1] == 3 || t[1] == 5)) {
         // The position of its first member.
         ElementHandle first[1];
         MS_memb_ReadMemberHandles(h, 1, 0, first);
@@ -516,7 +518,7 @@ Prepared Reference(std::int16_t mode, const Base& base, float* n) {
             const std::int16_t dt[2] = {0, 0};
             const bool pointLike = lt[0] == etype::point || lt[0] == etype::note || lt[0] == etype::instance ||
                                    (lt[0] == etype::composite && lt[1] != 2 && lt[1] != 7) ||
-                                   (lt[0] == 3018 && (lt[1] == 2 || lt[1] == 3 || lt[1] == 5));
+                                   (lt[0] == etype::label && (lt[1] == 2 || lt[1] == 3 || lt[1] == 5));
             if (!pointLike || ElementPoint({}, dt, located, lt, other) != 0) continue;
             MS_geom_LineFromPoints(base.q, other.q, l, st);
         }
@@ -1082,7 +1084,7 @@ void CON_line_Extension(std::int16_t& status) {
 
 void CON_cmd_F2LineConstruct(std::int16_t& status) {
     std::int16_t st = 0;
-    SES_msg_SelectSection(2, st);
+    SES_msg_SelectSection(CMD_LINES, st);
     MS_scan_PushPop(1);
     MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 0, 0);
     std::int16_t& option = CONOPTIONS.words[3];

@@ -169,7 +169,7 @@ std::int16_t LengthPoint(const float* line, float* q) {
     };
     switch (lt[0]) {
     case etype::point:
-    case 2001: return project(0);
+    case etype::instance: return project(0);
     case etype::line: {
         float other[5] = {};
         if (!pl::readShape(located, 5, other)) return kLengthRefused;
@@ -181,13 +181,13 @@ std::int16_t LengthPoint(const float* line, float* q) {
         CON_geom_LineCircleNear(line, c, pick, q, st);
         return st == 0 ? std::int16_t{0} : kLengthTooShort;
     }
-    case 15: {
+    case etype::conic: {
         float tan[2] = {}, tt = 0;
         std::int16_t span = 0;
         MS_geom_IntersectLineCurve(0, line, located, pick, q, tan, span, tt, st);
         return st == 0 ? std::int16_t{0} : kLengthTooShort;
     }
-    case 21: {
+    case etype::polyline: {
         float other[5] = {};
         std::int16_t seg = 0;
         MS_geom_PolylineOp(1, located, pick, seg, other, st);
@@ -195,8 +195,8 @@ std::int16_t LengthPoint(const float* line, float* q) {
         if (st == 2) return kLengthTooShort;
         return crossLine(other);
     }
-    case 1000: return project(2);
-    case 3018:
+    case etype::note: return project(2);
+    case etype::label:
         if (lt[1] == 2 || lt[1] == 3 || lt[1] == 5) {
             ElementHandle first[1];
             MS_memb_ReadMemberHandles(located, 1, 0, first);
@@ -206,7 +206,7 @@ std::int16_t LengthPoint(const float* line, float* q) {
             return 0;
         }
         return kLengthRefused;
-    case 2002:
+    case etype::composite:
         if (lt[1] == 2 || lt[1] > 7) return kLengthRefused;
         if (lt[1] == 6) {
             float m[2] = {};
@@ -540,7 +540,7 @@ void CON_line_TangentTwoElements(const ElementHandle& e1, const ElementHandle& e
         MS_elem_GetType(h, type, sub, flag, len);
         if (type == etype::point) return 0;
         if (type == etype::circle) return 1;
-        if (type == 15) return 3;
+        if (type == etype::conic) return 3;
         return -1;
     };
     int k1 = classOf(e1), k2 = classOf(e2);

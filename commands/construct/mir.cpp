@@ -49,8 +49,10 @@ void Mirror(std::int16_t mode, const float* placement, float* v) {
     v[1] = out[1];
 }
 
-bool IsLine(const pl::Info& e) { return e.type == etype::line || (e.type == etype::composite && e.subtype == 7); }
-bool IsArc(const pl::Info& e) { return e.type == etype::circle || (e.type == etype::composite && e.subtype == 5); }
+bool IsLine(const pl::Info& e) { return e.type == etype::line ||
+                                        (e.type == etype::composite && e.subtype == 7); }
+bool IsArc(const pl::Info& e) { return e.type == etype::circle ||
+                                       (e.type == etype::composite && e.subtype == 5); }
 
 // The duplicate a copy works on, or h itself in place.
 bool Target(std::int16_t copy, const ElementHandle& h, ElementHandle& target, Status& status) {
@@ -87,7 +89,7 @@ std::vector<ElementHandle> Dependants(const ElementHandle& curve, int len) {
     const ElementHandle list{curve.model, static_cast<std::uint16_t>(link >> 16)};
     if (count <= 0 || list.number == 0) return out;
     const pl::Info li = pl::info(list);
-    if (li.type != 3011) {
+    if (li.type != etype::noteAnnotation) {
         MS_store_ReportDamage(curve.model, curve.number, "dependents list");
         return out;
     }

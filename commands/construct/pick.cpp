@@ -64,7 +64,7 @@ void CON_pick_SnapToElement(const ElementHandle& h, std::int16_t& found, float* 
         if (st != 0) return;
         break;
     }
-    case 21: {
+    case etype::polyline: {
         std::int16_t k = 0;
         MS_geom_NearestPolylineSegment(h, point, k, st);
         const float count = Real(h, 0);

@@ -129,29 +129,31 @@ std::int16_t Locate(ElementHandle& h, std::int16_t type[2], ElementHandle& locat
 }
 
 bool TakesReferencePoint(const std::int16_t* t) {
-    return t[0] == etype::point || t[0] == 2001 || t[0] == 2002 || (t[0] == 3018 && t[1] != 4);
+    return t[0] == etype::point || t[0] == etype::instance || t[0] == etype::composite ||
+           (t[0] == etype::label && t[1] != 4);
 }
 
 bool IsPickable(const std::int16_t* t) {
-    return t[0] == 2 || t[0] == 3 || t[0] == 15 || t[0] == 21 || (t[0] == 3018 && t[1] == 4);
+    return t[0] == etype::line || t[0] == etype::circle || t[0] == etype::conic || t[0] == etype::polyline ||
+           (t[0] == etype::label && t[1] == 4);
 }
 
 // The defining points of the picked element (its centre, or its two ends).
 Next DefiningPoints(const ElementHandle& h, const std::int16_t* t, const float* pick) {
     float pts[4] = {};
     int count = 2;
-    if (t[0] == 3) {
+    if (t[0] == etype::circle) {
         pts[0] = PayloadReal(h, 0);
         pts[1] = PayloadReal(h, 1);
         count = 1;
-    } else if (t[0] == 15 && t[1] == 1) {
+    } else if (t[0] == etype::conic && t[1] == 1) {
         pts[0] = 0.5f * (PayloadReal(h, 4) + PayloadReal(h, 24));
         pts[1] = 0.5f * (PayloadReal(h, 5) + PayloadReal(h, 25));
         count = 1;
     } else {
         ElementHandle ends = h;
         ElementHandle temp;
-        if (t[0] == 21) {
+        if (t[0] == etype::polyline) {
             std::int16_t segment = 0;
             float line[5] = {};
             Status st = 0;
@@ -205,7 +207,7 @@ Next AfterX() {
 Next ElementPicked(const ElementHandle& h, const std::int16_t* t) {
     auto& b = CONPOINTLINE;
     char field[21] = {};
-    const bool round = t[0] == 3 || (t[0] == 15 && t[1] == 1);
+    const bool round = t[0] == etype::circle || (t[0] == etype::conic && t[1] == 1);
     std::memcpy(field, round ? kWordCircle : kWordElement, 9);
     MS_msg_ShowMessageStrings(kMsgElementPicked, 1, field);
     const float firstPick[2] = {b.located[0], b.located[1]};
@@ -228,7 +230,7 @@ Next ElementPicked(const ElementHandle& h, const std::int16_t* t) {
             b.second = located2;
             b.secondType[0] = lt2[0];
             b.secondType[1] = lt2[1];
-            const bool curvePair = t[0] == 15 && t[1] == 1 && lt2[0] == 15 && lt2[1] != 1;
+            const bool curvePair = t[0] == etype::conic && t[1] == 1 && lt2[0] == etype::conic && lt2[1] != 1;
             return Intersect(h, located2, curvePair ? pos2 : firstPick, pos2);
         }
         case EV_NODATA: return DefiningPoints(h, t, firstPick);

@@ -135,7 +135,7 @@ bool InstancePoints(const ElementHandle& h, const std::vector<float>& r, bool ta
     return !pts.failed;
 }
 
-bool IsNote(const Info& i) { return i.type == 1000; }
+bool IsNote(const Info& i) { return i.type == etype::note; }
 
 // The points of a dimension's members (types 3015, 3016, 3019 to 3021).
 bool DimensionPoints(const ElementHandle& h, const Info& own, Points& pts) {
@@ -152,7 +152,7 @@ bool DimensionPoints(const ElementHandle& h, const Info& own, Points& pts) {
         MS_attr_GetAttributes(m, rec, len);
         const bool w6 = rec[6] != 0, w7 = rec[7] != 0;
         bool ok = true;
-        if (mi.type == 2) {
+        if (mi.type == etype::line) {
             if (mi.subtype == 1) {
                 if (w6 || own.subtype == 5) ok = pts.AddStart(m);
                 if (ok && w7) ok = pts.AddEnd(m);
@@ -162,7 +162,7 @@ bool DimensionPoints(const ElementHandle& h, const Info& own, Points& pts) {
             } else if (mi.subtype == 2 || mi.subtype == 3) {
                 ok = pts.AddStart(m);
             }
-        } else if (mi.type == 3 && (mi.subtype == 1 || mi.subtype == 6)) {
+        } else if (mi.type == etype::circle && (mi.subtype == 1 || mi.subtype == 6)) {
             if (w6) ok = pts.AddStart(m);
             if (ok && w7) ok = pts.AddEnd(m);
         } else if (IsNote(mi)) {
@@ -188,15 +188,15 @@ bool LabelPoints(const ElementHandle& h, const Info& own, Points& pts) {
         if (IsNote(mi)) {
             ok = pts.AddAt(Reals(m, mi.len), 2);
         } else if (own.subtype == 1) {
-            if (mi.type == 2) {
+            if (mi.type == etype::line) {
                 std::int16_t rec[kAttributeWords] = {};
                 std::int16_t len = 0;
                 MS_attr_GetAttributes(m, rec, len);
                 if (rec[6] != 0 || rec[7] != 0) ok = pts.AddEnds(m);
             }
-        } else if (own.subtype != 4 && (mi.type == 2001 || mi.type == 2002)) {
+        } else if (own.subtype != 4 && (mi.type == etype::instance || mi.type == etype::composite)) {
             const std::vector<float> r = Reals(m, mi.len);
-            if (mi.type == 2001 || mi.subtype <= 1) ok = InstancePoints(m, r, mi.type == 2002, pts);
+            if (mi.type == etype::instance || mi.subtype <= 1) ok = InstancePoints(m, r, mi.type == etype::composite, pts);
             else ok = pts.AddAt(r, 0);
         }
         if (!ok) return false;
@@ -245,22 +245,22 @@ bool ElementPoints(const ElementHandle& h, std::int16_t& counter) {
     Points pts{counter};
     const Info i = TypeOf(h);
     switch (i.type) {
-    case 2: return pts.AddEnds(h);
-    case 3: {
+    case etype::line: return pts.AddEnds(h);
+    case etype::circle: {
         const std::vector<float> r = Reals(h, i.len);
         return pts.AddAt(r, 0) && pts.AddEnds(h);
     }
-    case 15: return CurvePoints(h, i, pts);
+    case etype::conic: return CurvePoints(h, i, pts);
     case etype::polyline: {
         const std::vector<float> r = Reals(h, i.len);
         for (std::size_t k = 1; k + 1 < r.size(); k += 2)
             if (!pts.Add(r[k], r[k + 1])) return false;
         return true;
     }
-    case 1000: return pts.AddAt(Reals(h, i.len), 2);
-    case 2000: return pts.AddAt(Reals(h, i.len), 0);
-    case 2001: return InstancePoints(h, Reals(h, i.len), false, pts);
-    case 2002: {
+    case etype::note: return pts.AddAt(Reals(h, i.len), 2);
+    case etype::view: return pts.AddAt(Reals(h, i.len), 0);
+    case etype::instance: return InstancePoints(h, Reals(h, i.len), false, pts);
+    case etype::composite: {
         const std::vector<float> r = Reals(h, i.len);
         if (i.subtype <= 1) return InstancePoints(h, r, true, pts);
         if (i.subtype >= 3 && i.subtype <= 5) return pts.AddAt(r, 0);
@@ -271,13 +271,13 @@ bool ElementPoints(const ElementHandle& h, std::int16_t& counter) {
         if (i.subtype == 7) return pts.AddEnds(h);
         return true;
     }
-    case 2005: return pts.AddAt(Reals(h, i.len), 0);
-    case 2110: return AreaFillPoints(h, i, pts);
-    case 3015:
-    case 3016:
-    case 3019:
-    case 3020:
-    case 3021: return DimensionPoints(h, i, pts);
+    case etype::raster: return pts.AddAt(Reals(h, i.len), 0);
+    case etype::areaFill: return AreaFillPoints(h, i, pts);
+    case etype::dimension3015:
+    case etype::dimension3016:
+    case etype::dimension3019:
+    case etype::dimension3020:
+    case etype::dimension3021: return DimensionPoints(h, i, pts);
     case etype::label: return LabelPoints(h, i, pts);
     default: return true;
     }

@@ -347,11 +347,11 @@ void CON_pts_Interval(const ElementHandle& h, std::int16_t type, const float* p1
     status = 1;
     stretch = {};
     switch (type) {
-    case 2: IntervalLine(h, p1, p2, stretch, status); break;
-    case 3: IntervalArc(h, p1, p2, p3, stretch, status); break;
-    case 15:
-    case 16: IntervalCurve(h, p1, p2, p3, stretch, status); break;
-    case 21: IntervalPolyline(h, p1, p2, p3, stretch, status); break;
+    case etype::line: IntervalLine(h, p1, p2, stretch, status); break;
+    case etype::circle: IntervalArc(h, p1, p2, p3, stretch, status); break;
+    case etype::conic:
+    case etype::curve16: IntervalCurve(h, p1, p2, p3, stretch, status); break;
+    case etype::polyline: IntervalPolyline(h, p1, p2, p3, stretch, status); break;
     default: break;
     }
 }
@@ -416,7 +416,9 @@ void CON_pts_PlaceAlongFrom(std::int16_t container, float scale, const ElementHa
     status = 1;
     const double sp = std::fabs(spacing);
     spacingOut = static_cast<float>(sp);
-    if (type != 2 && type != 3 && type != 15 && type != 16 && type != 21) return;
+    if (type != etype::line && type != etype::circle && type != etype::conic && type != etype::curve16 &&
+        type != etype::polyline)
+        return;
     if (!(sp >= DistanceTolerance)) {
         status = 2;
         return;
@@ -429,10 +431,10 @@ void CON_pts_PlaceAlongFrom(std::int16_t container, float scale, const ElementHa
     Curve curve;
     std::vector<std::array<float, 2>> poly;
     bool polyClosed = false;
-    if (type == 2 || type == 3) {
+    if (type == etype::line || type == etype::circle) {
         if (r.size() < 5) return;
-        if (type == 3 && r[2] > 0 && length / r[2] > kArcTurns * kTwoPi) length = r[2] * kArcTurns * kTwoPi;
-    } else if (type == 21) {
+        if (type == etype::circle && r[2] > 0 && length / r[2] > kArcTurns * kTwoPi) length = r[2] * kArcTurns * kTwoPi;
+    } else if (type == etype::polyline) {
         poly = PolylinePoints(h);
         if (poly.size() < 2 || stretch.startSegment < 1 || stretch.startSegment >= static_cast<int>(poly.size()))
             return;
@@ -451,19 +453,19 @@ void CON_pts_PlaceAlongFrom(std::int16_t container, float scale, const ElementHa
     status = 0;
     for (double d = std::max(first, 0.0f); d <= std::max(end, 0.0); d += sp) {
         float p[2] = {}, tangent[2] = {};
-        if (type == 2) {
+        if (type == etype::line) {
             const double t = stretch.start + dir * d;
             p[0] = static_cast<float>(r[2] * r[0] + t * r[1]);
             p[1] = static_cast<float>(r[2] * r[1] - t * r[0]);
             tangent[0] = static_cast<float>(dir * r[1]);
             tangent[1] = static_cast<float>(-dir * r[0]);
-        } else if (type == 3) {
+        } else if (type == etype::circle) {
             const double a = stretch.start + dir * d / r[2];
             p[0] = static_cast<float>(r[0] + r[2] * std::cos(a));
             p[1] = static_cast<float>(r[1] + r[2] * std::sin(a));
             tangent[0] = static_cast<float>(-dir * std::sin(a));
             tangent[1] = static_cast<float>(dir * std::cos(a));
-        } else if (type == 21) {
+        } else if (type == etype::polyline) {
             if (!PolylineAt(poly, polyClosed, stretch.startSegment, stretch.start, dir, d, p, tangent)) break;
         } else {
             std::int16_t seg = 0;
@@ -508,9 +510,9 @@ void CON_pts_ElementPoint(const ElementHandle& h, ElementHandle& pointHandle, fl
         point[1] = v[i + 1];
         return true;
     };
-    if (type == 1 || type == 2001) {
+    if (type == etype::point || type == etype::instance) {
         found = take(r, 0);
-    } else if (type == 2002) {
+    } else if (type == etype::composite) {
         if (subtype >= 0 && subtype <= 5) {
             found = take(r, 0);
         } else if (subtype == 6 && r.size() >= 7) {
@@ -532,10 +534,10 @@ void CON_pts_ElementPoint(const ElementHandle& h, ElementHandle& pointHandle, fl
             std::int16_t mt = 0, ms = 0, mf = 0, ml = 0;
             MS_elem_GetType(m, mt, ms, mf, ml);
             const std::vector<float> mr = Reals(m);
-            if (mt == 3) found = take(mr, 0);
-            else if (mt == 2002 && (ms == 0 || ms == 2)) found = take(mr, 0);
-            else if (mt == 1000 && subtype != 1) found = take(mr, 2);
-            else if (mt == 2 && subtype == 1) {
+            if (mt == etype::circle) found = take(mr, 0);
+            else if (mt == etype::composite && (ms == 0 || ms == 2)) found = take(mr, 0);
+            else if (mt == etype::note && subtype != 1) found = take(mr, 2);
+            else if (mt == etype::line && subtype == 1) {
                 float ts[2] = {}, te[2] = {};
                 Status st = 0;
                 MS_geom_GetEndGeometry(m, point, second, ts, te, st);

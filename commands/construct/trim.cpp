@@ -11,6 +11,7 @@
 #include "commands/construct/label.h"
 #include "commands/construct/restore.h"
 #include "commands/construct/services.h"
+#include "session/cmd.h"
 #include "session/input.h"
 #include "session/msg.h"
 #include "store/cont.h"
@@ -176,7 +177,8 @@ Relimit::State Relimit::ElementState() {
         dimension = l.owner;
     } else if (CON_label_IsLabelledLine(l.owner)) {
         taken = l.owner;
-    } else if (l.ownerType[0] == etype::label || t == etype::label || t == etype::composite || t == etype::note) {
+    } else if (l.ownerType[0] == etype::label || t == etype::label || t == etype::composite ||
+               t == etype::note) {
         Refuse();
         return kElement;
     } else if (t != etype::line && t != etype::circle && t != etype::conic && t != etype::polyline) {
@@ -691,7 +693,7 @@ void CON_trim_FullExtent(std::int16_t& status) {
 void CON_cmd_F7Trim(std::int16_t& status) {
     TrimBlock& b = CONTRIM;
     std::int16_t st = 0;
-    SES_msg_SelectSection(7, st);
+    SES_msg_SelectSection(CMD_CUT, st);
     MS_scan_PushPop(1);
     MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 0, 0, 0);
     ElementHandle restart, first;

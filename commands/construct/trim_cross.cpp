@@ -347,7 +347,7 @@ InstanceWalk g_walk;
 // Container types an instance may open: top, named and detail containers.
 bool IsContainer(const ElementHandle& h) {
     const std::int16_t t = pl::info(h).type;
-    return t == 3005 || t == 3007 || t == kDetailContainerType;
+    return t == etype::container || t == etype::namedContainer || t == kDetailContainerType;
 }
 
 // A point of level k's frame taken into the frame of the level inside it
@@ -475,7 +475,7 @@ void Walk(InstanceWalk& w) {
         std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
         MS_elem_GetType(next, type, subtype, flag, len);
         if (flag == 0) continue;
-        if (i.type == 2001) {
+        if (i.type == etype::instance) {
             if (!w.nested) continue;
             // The count of entered instances ends a walk that would go on
             // through an instance of its own group.
@@ -575,7 +575,7 @@ void CON_trim_DetailLineCrossings(std::int16_t mode, const ElementHandle& line, 
 void CON_trim_InstanceCrossings(std::int16_t mode, const ElementHandle& line, const ElementHandle& instance,
                                 float* p1, float* p2, Status& status) {
     status = 1;
-    if (pl::info(instance).type != 2001) return;
+    if (pl::info(instance).type != etype::instance) return;
     float record[5] = {}, e1[2] = {}, e2[2] = {};
     if (!LineEnds(mode, line, record, e1, e2)) return;
     float placement[5] = {};

@@ -64,11 +64,11 @@ struct Temp {
     }
     Status Put(std::int16_t type, const float* reals) {
         if (h.number != 0) {
-            MS_elem_WriteData(h, type == 1 ? 2 : 5, 0, reals);
+            MS_elem_WriteData(h, type == etype::point ? 2 : 5, 0, reals);
             return 0;
         }
         std::int16_t spec[8] = {type, 0, 0, 0, 0, 0, 0, 0};
-        return CON_cmd_StoreReals(spec, type == 1 ? 2 : 5, reals, h);
+        return CON_cmd_StoreReals(spec, type == etype::point ? 2 : 5, reals, h);
     }
 };
 

@@ -16,6 +16,7 @@
 #include "commands/construct/view_pos.h"
 #include "display/dlist.h"
 #include "display/draw.h"
+#include "session/cmd.h"
 #include "session/input.h"
 #include "session/msg.h"
 #include "store/attr.h"
@@ -62,7 +63,7 @@ const ViewCommandData kViewData = {
 
 namespace {
 
-constexpr std::int16_t kSection = 21;
+constexpr std::int16_t kSection = CMD_VIEWS;
 constexpr std::int16_t kMenuOptions = 1;
 constexpr std::int16_t kMsgNoOption = 9, kMsgDeleteConfirm = 28, kMsgHasDerived = 29, kMsgTooMany = 30;
 constexpr std::int16_t kMsgWhichView = 31, kMsgPrincipalConfirm = 36, kMsgIsPrincipal = 37, kMsgSubOpen = 64;
@@ -455,7 +456,8 @@ void CON_view_MakePrincipal(std::int16_t& status) {
         ElementHandle m;
         MS_cont_GetMatrixElement(k, m);
         float f[12];
-        if (m.number == 0 || pl::info(m).type != etype::placementMatrix || !pl::readFinite(m, 0, 12, f)) continue;
+        if (m.number == 0 || pl::info(m).type != etype::placementMatrix ||
+            !pl::readFinite(m, 0, 12, f)) continue;
         float g[12];
         for (int r = 0; r < 3; ++r) MS_geom_Transform3DVector(2, mc, f + 3 * r, g + 3 * r);
         MS_geom_Transform3DPoint(2, mc, f + 9, g + 9);

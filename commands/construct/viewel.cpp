@@ -37,7 +37,7 @@ void CON_viewel_Reset() {
 
 namespace {
 
-constexpr std::int16_t kSection = 22, kMenu = 1;
+constexpr std::int16_t kSection = kViewElementsFunction, kMenu = 1;
 constexpr std::int16_t kMsgChoose = 1, kMsgDirection = 2, kMsgAngle = 3, kMsgSide = 5, kMsgOrigin = 6;
 constexpr std::int16_t kMsgSelect = 7, kMsgNext = 9, kMsgDefault = 10, kMsgNoOther = 11, kMsgDeleteConfirm = 12;
 constexpr std::int16_t kMsgKeepDefault = 13, kMsgSubOpen = 14, kMsgNoRoom = 16, kMsgX = 17, kMsgY = 18;
@@ -219,7 +219,8 @@ void CON_viewel_Create(std::int16_t& status) {
         if (cls == EV_LOCATOR) {
             const Located l = Locate();
             const std::int16_t type = l.type[0];
-            if (l.picked.number == 0 || (type != etype::line && type != etype::circle && type != etype::conic) ||
+            if (l.picked.number == 0 ||
+                (type != etype::line && type != etype::circle && type != etype::conic) ||
                 MS_elem_IsTypeInClass(3, l.ownerType[0]) != 0)
                 continue;
             SES_msg_Show(kMsgSide);

@@ -11,8 +11,10 @@
 #include "common/types.h"
 
 // The command's code in the command table and menus (22 is the mode
-// toggle's): its record takes function number 22.
+// toggle's): its record takes function number 22, which is also the section
+// of its messages.
 inline constexpr std::int32_t kViewElementsCode = 122;
+inline constexpr std::int32_t kViewElementsFunction = 22;
 
 struct ViewElementState {
     std::int16_t option = 0;

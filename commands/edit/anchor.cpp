@@ -25,9 +25,9 @@ namespace {
 
 constexpr std::int16_t kMenuFields = 9;
 constexpr std::int16_t kMenuEnd = 10;
-constexpr std::int16_t kAnchorType = 3011;
+constexpr std::int16_t kAnchorType = etype::noteAnnotation;
 constexpr std::int16_t kAnchorSubtype = 2;
-constexpr std::int16_t kNoteType = 1000;
+constexpr std::int16_t kNoteType = etype::note;
 constexpr std::int16_t kFieldNote = 4;
 constexpr std::int16_t kFreeNote = 0;
 constexpr std::int16_t kDetailWithAnchor = 1;
@@ -115,7 +115,8 @@ void removeField(const ElementHandle& note) {
 void findAnchor() {
     EDT_anchor_Reset();
     const ElementHandle d = DETAILSTATE.container;
-    if (d.number == 0 || kindOf(d).type != 3007 || kindOf(d).subtype != kDetailWithAnchor) return;
+    if (d.number == 0 || kindOf(d).type != etype::namedContainer ||
+        kindOf(d).subtype != kDetailWithAnchor) return;
     openDetail();
     const ScanStateGuard keep;
     MS_scan_SetClasses(1, 2, 3, 4, 5, 6, 7, 8, 0);

@@ -392,7 +392,7 @@ bool EDT_cedit_PickPoint(double point[2]) {
 bool EDT_cedit_PickDirection(double dir[2]) {
     const Located l = Locate();
     double end[2];
-    if (l.type <= 0 || l.type >= 1000 || !NearerEnd(l.h, l.at, end, dir)) return false;
+    if (l.type <= 0 || l.type >= etype::note || !NearerEnd(l.h, l.at, end, dir)) return false;
     const double len = std::hypot(dir[0], dir[1]);
     if (!(len > 0)) return false;
     dir[0] /= len;

@@ -99,7 +99,7 @@ void DeleteHidden(const ElementHandle& h, const Info& info) {
         return;
     }
     MS_sel_RemoveElement(h);
-    if (info.type == 15 && info.subtype == 2) {
+    if (info.type == etype::conic && info.subtype == 2) {
         MS_elem_FreeSplineData(h, st);
         return;
     }
@@ -265,7 +265,7 @@ void EDT_clean_MarkPicked(std::int16_t& event) {
         std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
         MS_elem_GetType(l.h, type, subtype, flag, len);
         const bool marked = flag == 2;
-        if (info.type > 3011) MS_memb_ApplyToComposite(l.h, marked ? 8 : 3);
+        if (info.type > etype::noteAnnotation) MS_memb_ApplyToComposite(l.h, marked ? 8 : 3);
         else MS_elem_SetMarkFlag(marked ? 1 : 2, l.h);
         SES_msg_Show(kMsgMarked);
         PickScan();
@@ -426,7 +426,7 @@ int EDT_clean_DeleteSelectedPoints(std::int16_t& hasSelection) {
     for (const ElementHandle& e : selected) {
         MS_sel_RemoveElement(e);
         const Info info = InfoOf(e);
-        if (info.type == 1 && info.subtype == 0 && info.shown && Modifiable(e)) {
+        if (info.type == etype::point && info.subtype == 0 && info.shown && Modifiable(e)) {
             DSP_draw_ShowHide(3, e);
             ++deleted;
         }
@@ -441,7 +441,7 @@ int EDT_clean_DeleteModelPoints() {
     ForShownModels([&count] {
         MS_scan_SetClasses(1, 0, 0, 0, 0, 0, 0, 0, 0);
         count += Walk([](const ElementHandle& h, const Info& info) {
-            if (info.type != 1 || info.subtype != 0 || !info.shown || info.style == 7 || !Modifiable(h)) return false;
+            if (info.type != etype::point || info.subtype != 0 || !info.shown || info.style == 7 || !Modifiable(h)) return false;
             MS_sel_RemoveElement(h);
             DSP_draw_ShowHide(3, h);
             return true;
@@ -515,9 +515,9 @@ void EDT_clean_DeleteAnnotations(int mode) {
     MS_scan_SetClasses(2, 5, 6, 7, 0, 0, 0, 0, mode == 2 ? 1 : 0);
     Walk([](const ElementHandle& h, const Info& info) {
         if (!info.shown || !Modifiable(h)) return false;
-        const bool composite = info.type == 2002 && info.subtype != 2 && info.subtype >= 0 && info.subtype <= 8;
-        bool plain = (info.type == 2 && info.style == 8) || composite;
-        if (info.type == 1000) {
+        const bool composite = info.type == etype::composite && info.subtype != 2 && info.subtype >= 0 && info.subtype <= 8;
+        bool plain = (info.type == etype::line && info.style == 8) || composite;
+        if (info.type == etype::note) {
             ElementHandle owner;
             std::int16_t ownerType[2] = {0, 0};
             // A note no dimension owns (the look-up names the note itself then).
@@ -528,7 +528,7 @@ void EDT_clean_DeleteAnnotations(int mode) {
             DSP_draw_ShowHide(3, h);
             return true;
         }
-        if (MS_elem_IsTypeInClass(3, info.type) || info.type == 3018) {
+        if (MS_elem_IsTypeInClass(3, info.type) || info.type == etype::label) {
             MS_sel_RemoveElement(h);
             MS_memb_ApplyToComposite(h, 5);
             return true;

@@ -485,7 +485,7 @@ void EDT_sheet_RedrawAll() {
     const std::int16_t current = Current();
     WalkContainer([current](const ElementHandle& h) {
         const Attributes a = Read(h);
-        if (a.visible != 0 && a.rec[5] == current && a.type != 3012 && !OwnedByAnnotation(h, false)) Draw(h);
+        if (a.visible != 0 && a.rec[5] == current && a.type != etype::numberedItem && !OwnedByAnnotation(h, false)) Draw(h);
         else DSP_defer_Add(h);
     });
 }
@@ -519,7 +519,9 @@ void EDT_colour_SelectCurrent() {
         const Attributes a = Read(h);
         if (a.visible == 0 || a.rec[5] != current || OwnedByAnnotation(h, true)) return;
         switch (a.type) {
-        case 1: case 2: case 3: case 15: case 16: case 21: case 1000: case 2001: case 2002: case 2005: case 2110: break;
+        case etype::point: case etype::line: case etype::circle: case etype::conic: case etype::curve16:
+        case etype::polyline: case etype::note: case etype::instance: case etype::composite:
+        case etype::raster: case etype::areaFill: break;
         default:
             if (MS_elem_IsTypeInClass(2, a.type) != 1) return;
         }

@@ -62,7 +62,7 @@ std::int16_t EDT_comp_KindOf(const ElementHandle& h) {
         if (sub == 3 || sub == 4) return 2;
         if (sub == 5 || sub == 6) return 3;
     }
-    if (type == 3018 && sub == 5) return 4;
+    if (type == etype::label && sub == 5) return 4;
     return 9;
 }
 

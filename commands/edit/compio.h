@@ -6,10 +6,11 @@
 #include <cstdint>
 
 #include "common/types.h"
+#include "session/cmd.h"
 
 namespace edtcomp {
 
-inline constexpr std::int16_t kSection = 12;
+inline constexpr std::int16_t kSection = CMD_MARKERS_AND_LABELS;
 // Line messages (key groups): the option menu, the attribute menu, the
 // display menu, option 5's mode menu, the leave key.
 inline constexpr std::int16_t kMenuOptions = 1;

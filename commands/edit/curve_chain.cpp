@@ -193,7 +193,7 @@ void EDT_curve_PointChain(std::int16_t& status) {
             if (rs == 1) {
                 const Located l = Locate();
                 double end[2], into[2];
-                if (l.type <= 0 || l.type > 1000 || !NearerEnd(l.h, l.at, end, into)) break;
+                if (l.type <= 0 || l.type > etype::note || !NearerEnd(l.h, l.at, end, into)) break;
                 world[0] = static_cast<float>(end[0]);
                 world[1] = static_cast<float>(end[1]);
             } else if (rs == EV_FKEY) {
@@ -243,7 +243,7 @@ void EDT_curve_PointChain(std::int16_t& status) {
                 step = Step::add;
             } else if (rs == 1) {
                 const Located l = Locate();
-                if (l.type <= 0 || l.type > 1000) break;
+                if (l.type <= 0 || l.type > etype::note) break;
                 if (l.type == etype::line) {
                     if (LineDirection(l.h, c.direction)) step = Step::along;
                     break;
@@ -287,7 +287,7 @@ void EDT_curve_PointChain(std::int16_t& status) {
             }
             if (cls == EV_LOCATOR) {
                 const Located l = Locate();
-                if (l.type <= 0 || l.type >= 1000) break;
+                if (l.type <= 0 || l.type >= etype::note) break;
                 ElementHandle line{};
                 const double far[2] = {c.last[0] + c.direction[0], c.last[1] + c.direction[1]};
                 float lv[5];

@@ -133,7 +133,7 @@ void EDT_curve_ThroughPoints(std::int16_t& status) {
                 step = Step::store;
             } else if (rs == 1) {
                 const Located l = Locate();
-                if (l.type <= 0 || l.type >= 1000) break;
+                if (l.type <= 0 || l.type >= etype::note) break;
                 double end[2], into[2];
                 if (!NearerEnd(l.h, l.at, end, into)) break;
                 if (s.count > 0 && l.type == etype::line) {
@@ -234,7 +234,7 @@ void EDT_curve_ThroughPoints(std::int16_t& status) {
             if (rs == 1) {
                 const Located l = Locate();
                 double end[2], into[2];
-                if (l.type <= 0 || l.type >= 1000 || !NearerEnd(l.h, l.at, end, into)) break;
+                if (l.type <= 0 || l.type >= etype::note || !NearerEnd(l.h, l.at, end, into)) break;
                 direction[0] = into[0];
                 direction[1] = into[1];
             } else if (rs == 3) {

@@ -157,7 +157,7 @@ Status StorePoint(const double p[2], ElementHandle& h) {
 }
 
 Status StoreMarker(const double p[2], ElementHandle& h) {
-    constexpr std::int16_t kMarkerType = 993;
+    constexpr std::int16_t kMarkerType = etype::auxCircle;
     const float xy[2] = {static_cast<float>(p[0]), static_cast<float>(p[1])};
     const Status st = StoreTemporary(kMarkerType, 0, 0, 2, xy, true, h);
     if (st == 0) Draw(h);

@@ -7,11 +7,12 @@
 #include <cstdint>
 
 #include "common/types.h"
+#include "session/cmd.h"
 
 namespace edtcurve {
 
 // The message section of the curve command.
-inline constexpr std::int16_t kSection = 5;
+inline constexpr std::int16_t kSection = CMD_CURVES;
 // Line messages: the option menu (group 1), the finish key (group 2), the
 // through-points editing menu (group 6), the conic editing menu (group 10).
 inline constexpr std::int16_t kMenuOptions = 1;

@@ -61,7 +61,7 @@ bool isDetail(const ElementHandle& h) {
     std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
     MS_elem_GetType(h, type, subtype, flag, len);
     // len counts the payload dwords: a detail's record holds 14 of them.
-    return type == 3007 && len + 1 >= kDetailRecordDwords;
+    return type == etype::namedContainer && len + 1 >= kDetailRecordDwords;
 }
 
 std::uint16_t readWord(const ElementHandle& h, int w) {
@@ -105,7 +105,7 @@ bool mustStay(const ElementHandle& e, const std::vector<ElementHandle>& all) {
     MS_elem_GetType(e, type, subtype, flag, len);
     if (type == 0) return false;
     if ((MS_dir_ReadByte(dirent::flagByte(e.number)) & 0x40) != 0) return true;
-    if (MS_elem_RecordOffset(e.number) == 0 || type == etype::containerTable || type == 3099) return true;
+    if (MS_elem_RecordOffset(e.number) == 0 || type == etype::containerTable || type == etype::detailContainer) return true;
     if (type != etype::conic || subtype == 2 || subtype == 3) return false;
     const int dependents = MS_elem_GetCurveDependents(e);
     if (dependents <= 0) return false;

@@ -418,7 +418,7 @@ void EDT_detail_Browse(std::int16_t& containerRow, std::int16_t& detail, std::in
         if (cls == EV_LOCATOR) {
             const Located l = Locate();
             int count = 0, place = 0;
-            if (l.type == 2001 && l.h.model == shown.row) {
+            if (l.type == etype::instance && l.h.model == shown.row) {
                 std::uint16_t number = 0;
                 MS_elem_ReadWords(l.h, 1, 11, &number);
                 place = ListPlace(shown.row, number, count);

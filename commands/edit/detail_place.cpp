@@ -52,7 +52,7 @@ constexpr int kTreeCapacity = 256;
 bool isDetailOf(const ElementHandle& d, int row) {
     std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
     MS_elem_GetType(d, type, subtype, flag, len);
-    return d.model == row && type == 3007 && len + 1 >= kDetailRecordDwords;
+    return d.model == row && type == etype::namedContainer && len + 1 >= kDetailRecordDwords;
 }
 
 std::uint16_t readWord(const ElementHandle& h, int w) {

@@ -221,7 +221,7 @@ Status EDT_detail_PlaceReference(const float at[2], ElementHandle& placed) {
     ElementHandle ref = stored;
     std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
     MS_elem_GetType(stored, type, subtype, flag, len);
-    if (type == 3018) MS_memb_ReadMemberHandles(stored, 1, 0, &ref);
+    if (type == etype::label) MS_memb_ReadMemberHandles(stored, 1, 0, &ref);
     std::int16_t attribute = std::clamp<std::int16_t>(COMPSTATE.attribute, 0, 3);
     if (ref.number != 0) MS_elem_AttrWords(2, ref, 1, 3, &attribute);
     placed = stored;
@@ -236,7 +236,7 @@ void EDT_detail_TakeBackReference(ElementHandle& placed) {
     std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
     MS_elem_GetType(placed, type, subtype, flag, len);
     Status st = 0;
-    if (type == 3018) {
+    if (type == etype::label) {
         std::int16_t listType = 0, count = 0, refs = 0, firstLen = 0;
         MS_memb_GetMemberCount(placed, listType, count, refs, firstLen);
         std::vector<ElementHandle> members(static_cast<std::size_t>(std::max<int>(count, 0)));
@@ -251,7 +251,7 @@ void EDT_detail_TakeBackReference(ElementHandle& placed) {
             MS_elem_DeleteElement(m, st);
         }
         MS_elem_GetType(label, type, subtype, flag, len);
-        if (type == 3018) MS_elem_DeleteElement(label, st);
+        if (type == etype::label) MS_elem_DeleteElement(label, st);
     } else {
         Erase(placed);
         MS_elem_DeleteElement(placed, st);
@@ -878,8 +878,8 @@ bool WritePlaced(const ElementHandle& h, std::int16_t kind) {
     }
     std::int16_t type = 0, subtype = 0, flag = 0, len = 0;
     MS_elem_GetType(h, type, subtype, flag, len);
-    if (type == 2001) MS_elem_AdjustUseCount(h, 1);
-    if (type == 2002 && (subtype == 0 || subtype == 1)) MS_elem_AdjustContainerCount(h, 1);
+    if (type == etype::instance) MS_elem_AdjustUseCount(h, 1);
+    if (type == etype::composite && (subtype == 0 || subtype == 1)) MS_elem_AdjustContainerCount(h, 1);
     MS_elem_SetMarkFlag(3, h);
     Draw(h);
     return true;

@@ -458,7 +458,7 @@ ElementHandle listedIn(std::uint16_t row, int index) {
     if (index < 1 || index > count) return {};
     const ElementHandle d{row, readWord(list, index)};
     MS_elem_GetType(d, type, subtype, flag, len);
-    return type == 3007 ? d : ElementHandle{};
+    return type == etype::namedContainer ? d : ElementHandle{};
 }
 
 // The class of a key that ends the fetch (a key of the command menu), else 0.
@@ -672,7 +672,7 @@ std::int16_t EDT_fetch_BuildList() {
     for (int i = 1; i <= count; ++i) {
         const ElementHandle d{row, readWord(list, i)};
         MS_elem_GetType(d, type, subtype, flag, len);
-        if (d.number == 0 || type != 3007) break;
+        if (d.number == 0 || type != etype::namedContainer) break;
         FetchRow r;
         r.detail = d;
         std::memset(r.name, ' ', sizeof r.name);

@@ -7,10 +7,11 @@
 #include <cstdint>
 
 #include "common/types.h"
+#include "session/cmd.h"
 
 namespace edtdetail {
 
-inline constexpr std::int16_t kSection = 13;
+inline constexpr std::int16_t kSection = CMD_DETAILS;
 // Line messages (key groups): the command menu, the detail menus of an
 // ordinary drawing and of the library drawing, each also with the overview
 // on, the style menu and the placement menu.

@@ -31,7 +31,7 @@ namespace {
 constexpr Status kDeletionMode = -9999;
 constexpr std::int16_t kDetailLabelSubtype = 5;
 constexpr std::int16_t kFieldSubtype = 4;  // an anchor note that is a text field
-constexpr std::int16_t kNamedContainerType = 3007;
+constexpr std::int16_t kNamedContainerType = etype::namedContainer;
 // The text of a field the operator has not filled yet.
 constexpr char kPlaceholder[] = "--------";
 constexpr int kPlaceholderChars = 8;

@@ -12,7 +12,7 @@
 #include "commands/edit/curveio.h"
 #include "common/types.h"
 
-inline constexpr std::int16_t kFillType = 2110;
+inline constexpr std::int16_t kFillType = etype::areaFill;
 // Points of one boundary, and the buffer a loop is read into.
 inline constexpr int kFillBoundaryMax = 1000;
 // Segments the selection path keeps, and points its chained loops hold.

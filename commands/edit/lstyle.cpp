@@ -73,7 +73,8 @@ constexpr double kWidthTolerance = 1.0e-4;
 
 bool Patterned(std::int16_t code) { return code >= 101 && code <= 118; }
 bool WithOffset(std::int16_t code) { return code >= 201 && code <= 218; }
-bool StyledType(std::int16_t type) { return type == 2 || type == 3 || type == 21 || type == 15; }
+bool StyledType(std::int16_t type) { return type == etype::line || type == etype::circle ||
+                                            type == etype::polyline || type == etype::conic; }
 
 SheetPaletteState& Sheet() { return SHEETPALETTE; }
 std::int16_t& Group() { return Sheet().selectedType; }
@@ -333,7 +334,7 @@ bool TakesPatternStart(const ElementHandle& h, bool shown) {
         return false;
     }
     const std::int16_t type = TypeOf(h);
-    return type == 2 || type == 3;
+    return type == etype::line || type == etype::circle;
 }
 
 }  // namespace
@@ -416,7 +417,7 @@ std::int16_t EDT_lstyle_PatternStart(bool& selection) {
                     unmark();
                     return 0;
                 }
-                if (l.type == 1) {
+                if (l.type == etype::point) {
                     have = pl::readFinite(l.h, 0, 2, p);
                 } else if (single) {
                     Status st = 0;
@@ -727,9 +728,9 @@ std::int16_t EDT_lstyle_SetPatternStartAt(const ElementHandle& h, float x, float
     if (!Patterned(c.style) && !WithOffset(c.style)) return 1;
     const std::int16_t type = TypeOf(h);
     float v[3] = {0, 0, 0};
-    if ((type != 2 && type != 3) || !pl::readFinite(h, 0, 3, v)) return 1;
+    if ((type != etype::line && type != etype::circle) || !pl::readFinite(h, 0, 3, v)) return 1;
     double offset = 0;
-    if (type == 2) {
+    if (type == etype::line) {
         const double nx = v[0], ny = v[1];
         offset = nx > 0 || (nx == 0 && ny >= 0) ? double{x} * ny - double{y} * nx : double{y} * nx - double{x} * ny;
     } else {

@@ -124,8 +124,9 @@ struct Kept {
 
 bool TypeTakesLineTypes(std::int16_t type, std::int16_t subtype, std::int16_t chosen) {
     switch (type) {
-    case 1: return subtype == 0 && (chosen == 0 || chosen == 7);
-    case 2: case 3: case 12: case 14: case 15: case 16: case 21: case 2110: return true;
+    case etype::point: return subtype == 0 && (chosen == 0 || chosen == 7);
+    case etype::line: case etype::circle: case etype::curve12: case 14: case etype::conic:
+    case etype::curve16: case etype::polyline: case etype::areaFill: return true;
     default: return false;
     }
 }
@@ -143,7 +144,8 @@ bool ChangeElement(const ElementHandle& h, std::int16_t chosen, Kept& kept) {
     float value = 0;
     MS_elem_GetSizeValue(h, width, index, entry, value);
     if (rec[3] == chosen && width == 0) return false;
-    if ((chosen > kLastCurrentCode && type != 1 && type != 2 && type != 21) || (type == 2110 && chosen > 2)) {
+    if ((chosen > kLastCurrentCode && type != etype::point && type != etype::line && type != etype::polyline) ||
+        (type == etype::areaFill && chosen > 2)) {
         Show(kMsgUnsuited);
         return false;
     }

@@ -66,7 +66,7 @@ constexpr std::uint16_t kMaskAll = 0x7E00, kMaskLeader = 0x1E00;
 // (a label without its note, a dimension's text, another drawing's note).
 constexpr std::int16_t kFound = 0, kNothing = 95, kNoNote = 3, kDimensionText = 4, kOtherModel = 2;
 constexpr std::int16_t kNoRoom = 100;
-constexpr std::int16_t kMarkerType = 993;
+constexpr std::int16_t kMarkerType = etype::auxCircle;
 constexpr std::int16_t kInstanceType = edtnote::kInstanceType;
 constexpr std::int16_t kWideSubtype = kNoteWideSubtypeA;
 constexpr std::int16_t kTextLabelSubtype = 1;

@@ -15,7 +15,7 @@ namespace edtnote {
 inline constexpr std::int16_t kUnchanged = 1, kNoRoom = 100;
 // The text label (3018/1), the only label with a leader of its own.
 inline constexpr std::int16_t kTextLabelSubtype = 1;
-inline constexpr std::int16_t kInstanceType = 2001;
+inline constexpr std::int16_t kInstanceType = etype::instance;
 
 // The type and points of a note or label as its rewrite takes them: a note
 // {position}, a text label {leader start, elbow, text position}. False

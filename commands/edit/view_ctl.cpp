@@ -123,7 +123,7 @@ bool CentreCandidate(double out[2]) {
     const edtcurve::Located l = edtcurve::Locate();
     out[0] = l.at[0];
     out[1] = l.at[1];
-    if (l.h.number != 0 && l.type == 2) {
+    if (l.h.number != 0 && l.type == etype::line) {
         float p0[2] = {}, p1[2] = {};
         Status st = 1;
         EDT_geom_ElementVisible(l.h, p0, p1, st);
@@ -552,7 +552,7 @@ double EDT_view_RotateByPick(const ElementHandle& h, std::int16_t type, const fl
     const bool again = h.number != 0 && h.number == DISPCTL.rotateElement;
     DISPCTL.rotateElement = h.number;
     double dir[2] = {0, 0};
-    if (type == 2 && edtcurve::LineDirection(h, dir)) {
+    if (type == etype::line && edtcurve::LineDirection(h, dir)) {
         float p0[2] = {}, p1[2] = {};
         Status st = 1;
         EDT_geom_ElementVisible(h, p0, p1, st);
@@ -576,7 +576,7 @@ double EDT_view_RotateByPick(const ElementHandle& h, std::int16_t type, const fl
         DISPCTL.rotateToggle = 1;
         return -(c + t4);
     }
-    if (type == 1 && again) return -(c + t4);
+    if (type == etype::point && again) return -(c + t4);
     return std::atan2(at[1] - w.centre[1], at[0] - w.centre[0]);
 }
 

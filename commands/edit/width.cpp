@@ -120,7 +120,9 @@ std::vector<float> Listed(const std::vector<Entry>& es) {
 }
 bool HasValue(const std::vector<Entry>& es) { return !Listed(es).empty(); }
 
-bool WidthType(std::int16_t type) { return type == 2 || type == 3 || type == 21 || type == 1000 || type == 15; }
+bool WidthType(std::int16_t type) { return type == etype::line || type == etype::circle ||
+                                           type == etype::polyline || type == etype::note ||
+                                           type == etype::conic; }
 
 struct ElementWidth {
     std::int16_t code = 0, index = 0, entry = 0;

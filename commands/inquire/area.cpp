@@ -389,7 +389,7 @@ void INQ_area_WalkCurve(const ElementHandle& h, const float* placement) {
     std::int16_t count = 0, first = 0, last = 0;
     float t0 = 0, t1 = 0, offset = 0;
     MS_geom_GetSplineInfo(h, count, first, t0, last, t1, offset);
-    if (info.type != 15) {
+    if (info.type != etype::conic) {
         // A type-16 chain: its segments from first to last, whole.
         count = static_cast<std::int16_t>(std::max(0, (info.len - 4) / 2 - 1));
         first = 1;
@@ -465,7 +465,7 @@ bool INQ_area_WalkBoundary(const float* placement) {
         case etype::line: INQ_area_WalkLine(h, placement); break;
         case etype::circle: INQ_area_WalkArc(h, placement); break;
         case etype::conic:
-        case 16: INQ_area_WalkCurve(h, placement); break;
+        case etype::curve16: INQ_area_WalkCurve(h, placement); break;
         default: break;
         }
     }

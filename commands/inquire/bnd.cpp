@@ -33,8 +33,8 @@ int ClassOf(std::int16_t type) {
     case etype::line: return 1;
     case etype::circle: return 3;
     case etype::conic:
-    case 16: return 7;
-    case 21: return 15;
+    case etype::curve16: return 7;
+    case etype::polyline: return 15;
     default: return -1;
     }
 }

@@ -13,6 +13,7 @@
 #include "display/seg.h"
 #include "display/view.h"
 #include "session/area.h"
+#include "session/cmd.h"
 #include "session/input.h"
 #include "session/msg.h"
 #include "store/attr.h"
@@ -33,7 +34,7 @@ namespace pl = ms::payload;
 
 namespace {
 
-constexpr std::int16_t kSection = 16;
+constexpr std::int16_t kSection = CMD_GEOMETRY;
 constexpr std::int16_t kBodySection = 32;
 
 enum : std::int16_t {
@@ -148,8 +149,8 @@ bool ReadOut(const ElementHandle& h, const std::int16_t type[2], const ElementHa
         if (s == 1) INQ_show_ConicArc(h, p1, p2, xf, status);
         else INQ_show_Curve(h, point, p1, p2, xf, status);
         return true;
-    case 16: INQ_show_Curve(h, point, p1, p2, xf, status); return true;
-    case 21: INQ_show_Polyline(h, p1, status); return true;
+    case etype::curve16: INQ_show_Curve(h, point, p1, p2, xf, status); return true;
+    case etype::polyline: INQ_show_Polyline(h, p1, status); return true;
     case etype::note:
     case etype::instance: INQ_show_Position(h, p1, p2, xf, status); return true;
     case etype::view: INQ_show_View(p1, p2, xf, status); return true;
@@ -157,7 +158,7 @@ bool ReadOut(const ElementHandle& h, const std::int16_t type[2], const ElementHa
         if (s == 6) viaPoint(true);
         else INQ_show_Position(h, p1, p2, xf, status);
         return true;
-    case 3018:
+    case etype::label:
         switch (s) {
         case 1: viaPoint(true); return true;
         case 2: INQ_show_LabelCircle(h, p1, p2, xf, status); return true;

@@ -121,10 +121,10 @@ std::int16_t TypeOf(const ElementHandle& h) {
     return type;
 }
 
-bool IsNote(const ElementHandle& h) { return TypeOf(h) == 1000; }
+bool IsNote(const ElementHandle& h) { return TypeOf(h) == etype::note; }
 bool IsNoteOrPoint(const ElementHandle& h) {
     const std::int16_t t = TypeOf(h);
-    return t == 1000 || t == 1;
+    return t == etype::note || t == etype::point;
 }
 
 // --- Marks ----------------------------------------------------------------------------
@@ -140,7 +140,7 @@ ElementHandle MarkRecord(const ElementHandle& h, std::int16_t key) {
         std::int16_t k = 0, sub = 0, len = 0, links = 0;
         char text[kPropertyTextChars] = {};
         MS_prop_ReadProperty(p[0], k, sub, text, len, links);
-        if (TypeOf(p[0]) == 3008 && k == key && sub == 0 && len == 0) return p[0];
+        if (TypeOf(p[0]) == etype::propertyRecord && k == key && sub == 0 && len == 0) return p[0];
     }
     return ElementHandle{};
 }
@@ -248,8 +248,8 @@ void PlaceMarker(const ElementHandle& h) {
     float at[2] = {};
     std::uint32_t w[2] = {};
     const std::int16_t t = TypeOf(h);
-    if (t == 1000) MS_elem_ReadData(h, 2, 2, w);  // payload words 2 and 3
-    else if (t == 1) MS_elem_ReadData(h, 2, 0, w);
+    if (t == etype::note) MS_elem_ReadData(h, 2, 2, w);  // payload words 2 and 3
+    else if (t == etype::point) MS_elem_ReadData(h, 2, 0, w);
     else return;
     std::memcpy(at, w, sizeof at);
     HideMarker();
@@ -633,7 +633,7 @@ bool AddPoint(std::int16_t cls) {
         std::int16_t type[2] = {}, pickedType[2] = {};
         float at[2] = {};
         MS_input_ResolveLocator(h, type, picked, pickedType, at);
-        if (picked.number == 0 || pickedType[0] != 1) return false;
+        if (picked.number == 0 || pickedType[0] != etype::point) return false;
     }
     std::uint16_t mask = 0;
     std::int16_t result = 0;

@@ -277,18 +277,20 @@ std::int16_t INQ_fn23_LoaderResult(int opening, std::int16_t st) {
     if (opening == 0) {
         // The drawing's check: its directory, directory file or entry missing,
         // or the drive not ready, is a drawing not found.
+        using namespace dwfstatus;
         switch (st) {
-        case 5: case 7: case 10: case 16: return 1000;
-        case 17: case 18: case 28: return 4000;
-        case 12: case 14: case 58: case 60: return 3000;
+        case noDirectory: case noDirFile: case notInDirectory: case driveNotReady: return 1000;
+        case stateThree: case reserved: case lockNotTaken: return 4000;
+        case readFailed: case dirFileNotSearched: case notReadable: case notLoadable: return 3000;
         default: return 5000;
         }
     }
+    using namespace dwfstatus;
     switch (st) {
-    case 10: return 1000;
-    case 5: case 19: case 20: return 2010;  // no model can be made for it
-    case 17: case 18: case 28: return 4000;
-    case 8: case 12: case 14: case 58: case 60: return 3000;
+    case notInDirectory: return 1000;
+    case noDirectory: case loadNoRoom: case loadFailed: return 2010;  // no model can be made for it
+    case stateThree: case reserved: case lockNotTaken: return 4000;
+    case dirFileNotWritable: case readFailed: case dirFileNotSearched: case notReadable: case notLoadable: return 3000;
     default: return 5000;
     }
 }

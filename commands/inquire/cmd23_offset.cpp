@@ -45,8 +45,9 @@ constexpr float kNoReference = -123456.0f;
 
 bool Offsettable(std::int16_t type, std::int16_t subtype) {
     switch (type) {
-    case 1: case 2: case 3: case 15: case 21: case 1000: case 2001: return true;
-    case 2002: return subtype >= 0 && subtype <= 7;
+    case etype::point: case etype::line: case etype::circle: case etype::conic: case etype::polyline:
+    case etype::note: case etype::instance: return true;
+    case etype::composite: return subtype >= 0 && subtype <= 7;
     default: return false;
     }
 }
@@ -225,7 +226,7 @@ std::int16_t INQ_fn23_OffsetInput() {
             if (LayerClassify(h, chosen) < 0) {
                 float q[2];
                 std::uint32_t w[2];
-                if (type[0] == 1) {
+                if (type[0] == etype::point) {
                     MS_elem_ReadData(h, 2, 0, w);
                     std::memcpy(q, w, sizeof q);
                     o.E[0] = q[0] - o.R[0];

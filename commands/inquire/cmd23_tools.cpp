@@ -109,7 +109,7 @@ bool PieceOf(const JunctionKeyTable& t, int s, bool horizontal, Piece& p) {
     std::int16_t type = 0, sub = 0, flag = 0, len = 0;
     MS_elem_GetType(h, type, sub, flag, len);
     if (t.piece[s] == 0) {
-        if (type != 2 || len < 5) return false;
+        if (type != etype::line || len < 5) return false;
         std::uint32_t w[5];
         MS_elem_ReadData(h, 5, 0, w);
         const double nx = RealOf(w[0]), ny = RealOf(w[1]), c = RealOf(w[2]), t0 = RealOf(w[3]), t1 = RealOf(w[4]);
@@ -117,7 +117,7 @@ bool PieceOf(const JunctionKeyTable& t, int s, bool horizontal, Piece& p) {
         else p = {c * nx, -nx * t0, -nx * t1};
     } else {
         const int i = t.piece[s];
-        if (type != 21 || i + 4 > len) return false;
+        if (type != etype::polyline || i + 4 > len) return false;
         std::uint32_t w[4];
         MS_elem_ReadData(h, 4, i, w);
         const double x1 = RealOf(w[0]), y1 = RealOf(w[1]), x2 = RealOf(w[2]), y2 = RealOf(w[3]);
@@ -179,13 +179,13 @@ Status INQ_fn23_PlaceJunctionMarkers(std::int16_t mode, std::int16_t& id1, std::
         MS_elem_GetType(h, type, sub, flag, len);
         if (flag != 1) continue;
         std::int16_t selected = 0;
-        if (type == 2002 && sub == mode) {
+        if (type == etype::composite && sub == mode) {
             if (run.M.count < kJunctionEntries && len >= 2) {
                 std::uint32_t w[2];
                 MS_elem_ReadData(h, 2, 0, w);
                 Insert(run.M, PositionKey(RealOf(w[0]), RealOf(w[1])), h.number, 0);
             }
-        } else if (type == 21) {
+        } else if (type == etype::polyline) {
             MS_sel_IsSelected(h, selected);
             if (!selected) continue;
             for (int i = 1; i <= len - 4; i += 2) {
@@ -199,7 +199,7 @@ Status INQ_fn23_PlaceJunctionMarkers(std::int16_t mode, std::int16_t& id1, std::
                     if (!Insert(run.H, KeyOf(y1), h.number, piece)) run.overflow = true;
                 }
             }
-        } else if (type == 2) {
+        } else if (type == etype::line) {
             if (sub == 0) {
                 MS_sel_IsSelected(h, selected);
             } else if (sub == 9 || sub == 10) {
@@ -463,7 +463,7 @@ std::int16_t INQ_fn23_JunctionMarkers() {
 bool INQ_fn23_TurnNote(const ElementHandle& h) {
     std::int16_t type = 0, sub = 0, flag = 0, len = 0;
     MS_elem_GetType(h, type, sub, flag, len);
-    if (type != 1000 || sub != 0 || len < 2) return false;
+    if (type != etype::note || sub != 0 || len < 2) return false;
     std::uint32_t word = 0;
     MS_elem_ReadData(h, 1, 1, &word);
     if (word == 0) return false;
@@ -519,7 +519,7 @@ enum : std::int16_t {
     kMsgItemDone = 74,
     kMsgItemWord = 75,
 };
-constexpr std::int16_t kItemType = 3012;
+constexpr std::int16_t kItemType = etype::numberedItem;
 constexpr std::int16_t kGroupSubtype = 6;
 // A typed item number starts with this character.
 constexpr char kItemNumberMarker = '#';

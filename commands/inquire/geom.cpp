@@ -147,7 +147,7 @@ bool Derivatives(const float* coef, double t, double d1[2], double d2[2]) {
 float INQ_geom_CurveLength(const ElementHandle& h, std::int16_t segA, double parA, std::int16_t segB, double parB) {
     std::int16_t type = 0, sub = 0, flag = 0, len = 0;
     MS_elem_GetType(h, type, sub, flag, len);
-    if (type != 15) return 0;
+    if (type != etype::conic) return 0;
     std::int16_t n = 0, first = 0, last = 0;
     float t0 = 0, t1 = 0, offset = 0;
     MS_geom_GetSplineInfo(h, n, first, t0, last, t1, offset);
@@ -170,7 +170,7 @@ void INQ_geom_ArcParameters(const ElementHandle& h, double angles, float* out, S
     status = 1;
     std::int16_t type = 0, sub = 0, flag = 0, len = 0;
     MS_elem_GetType(h, type, sub, flag, len);
-    if (type != 15 || sub != 1) return;
+    if (type != etype::conic || sub != 1) return;
     float s1[12], s2[12], coef[12];
     if (!SegmentOf(h, 1, s1) || !SegmentOf(h, 2, s2)) return;
     const double c[2] = {(double{s1[0]} + s2[10]) / 2, (double{s1[1]} + s2[11]) / 2};
@@ -283,7 +283,7 @@ void INQ_geom_CurveMeasure(const ElementHandle& h, std::int16_t segment, double 
     MS_elem_GetType(h, type, sub, flag, len);
     ElementHandle base = h;
     double offset = 0;
-    if (type == 15 && sub == 2) {
+    if (type == etype::conic && sub == 2) {
         // The offset curve's segments are its base's; the radius is measured
         // on the base at the foot of the reference point.
         float point[2] = {}, tangent[2] = {}, tf = 0, off = 0;
@@ -298,7 +298,7 @@ void INQ_geom_CurveMeasure(const ElementHandle& h, std::int16_t segment, double 
         std::uint32_t raw = 0;
         if (MS_elem_ReadData(h, 1, 4, &raw) == 0) std::memcpy(&off, &raw, sizeof off);
         if (std::isfinite(off)) offset = off;
-    } else if (type != 15 && type != 16) {
+    } else if (type != etype::conic && type != etype::curve16) {
         status = 1;
         return;
     }

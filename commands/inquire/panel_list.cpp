@@ -137,11 +137,11 @@ void Payload(std::FILE* s, const ElementHandle& h, const std::int16_t* attr, con
         for (int i = from; i <= to && i < len; ++i) RealLine(s, d, label, p, i);
     };
     switch (type) {
-    case 2000: reals(0, 4, "view"); return;
-    case 1: reals(0, 1, "point"); return;
-    case 2: reals(0, 4, "line"); return;
-    case 3: reals(0, 4, "circle"); return;
-    case 15:
+    case etype::view: reals(0, 4, "view"); return;
+    case etype::point: reals(0, 1, "point"); return;
+    case etype::line: reals(0, 4, "line"); return;
+    case etype::circle: reals(0, 4, "circle"); return;
+    case etype::conic:
         reals(0, 3, "range");
         if (sub == 2) {
             if (len >= 6) {
@@ -167,14 +167,14 @@ void Payload(std::FILE* s, const ElementHandle& h, const std::int16_t* attr, con
             }
         }
         return;
-    case 21:
+    case etype::polyline:
         reals(0, 0, "count");
         for (int i = 0; i < (len - 1) / 2; ++i) {
             Line(s, d, "point %d x      %.9g", i, static_cast<double>(RealOf(p[1 + 2 * i])));
             Line(s, d, "point %d y      %.9g", i, static_cast<double>(RealOf(p[2 + 2 * i])));
         }
         return;
-    case 1000:
+    case etype::note:
         reals(0, 0, "style");
         if (len > 1) Line(s, d, "style words    %u %u", Low(p[1]), High(p[1]));
         reals(2, 4, "note");
@@ -190,11 +190,11 @@ void Payload(std::FILE* s, const ElementHandle& h, const std::int16_t* attr, con
                 kvdtrdv_log_printf(s, "%11d (two-byte text)\n", static_cast<std::int32_t>(p[i]));
         }
         return;
-    case 2001:
+    case etype::instance:
         reals(0, 4, "instance");
         if (len > 5) Line(s, d, "instance words %u %u", Low(p[5]), High(p[5]));
         return;
-    case 2002:
+    case etype::composite:
         if (sub == 0 || (sub >= 2 && sub <= 4)) {
             reals(0, 4, "composite");
             if (len > 5) Line(s, d, "composite word %u", Low(p[5]));
@@ -211,7 +211,7 @@ void Payload(std::FILE* s, const ElementHandle& h, const std::int16_t* attr, con
             }
         }
         return;
-    case 3009:
+    case etype::valueRecord:
         if (len == 3) {
             reals(0, 1, "attribute");
         } else if (len == 6) {
@@ -225,33 +225,35 @@ void Payload(std::FILE* s, const ElementHandle& h, const std::int16_t* attr, con
             reals(0, len == 4 ? 3 : 6, "attribute");
         }
         return;
-    case 3010: case 3011: case 3012: case 3014: case 3015: case 3016: case 3018: case 3019: case 3020:
-    case 3021: Members(s, h, p, len, d); return;
-    case 2110: if (len > 0) Fill(s, p, len, d); return;
-    case 3006: reals(0, 11, "matrix"); return;
-    case 3001:
+    case etype::valueRecord2: case etype::noteAnnotation: case etype::numberedItem: case etype::dimension3014:
+    case etype::dimension3015: case etype::dimension3016: case etype::label: case etype::dimension3019:
+    case etype::dimension3020:
+    case etype::dimension3021: Members(s, h, p, len, d); return;
+    case etype::areaFill: if (len > 0) Fill(s, p, len, d); return;
+    case etype::placementMatrix: reals(0, 11, "matrix"); return;
+    case etype::modelRoot:
         for (int i = 0; i < 4 && i < len; ++i) Line(s, d, "model word %d   %u %u", i, Low(p[i]), High(p[i]));
         reals(4, 4, "model");
         for (int i = 5; i < len; ++i)
             Line(s, d, "model text %d   '%c%c%c%c'", i, ByteOf(p[i], 0), ByteOf(p[i], 1), ByteOf(p[i], 2), ByteOf(p[i], 3));
         return;
-    case 3002:
+    case etype::containerDirectory:
         for (int i = 0; i < len; ++i) Line(s, d, "%4d %4d %4d %5u", i, ByteOf(p[i], 0), ByteOf(p[i], 1), High(p[i]));
         return;
-    case 3004:
+    case etype::containerTable:
         for (int k = 1; k <= len / 2; ++k) {
             Line(s, d, "%d %u %d %u", k, Low(p[2 * k - 2]), k, High(p[2 * k - 2]));
             Line(s, d, "%d %u %d %u", k, Low(p[2 * k - 1]), k, High(p[2 * k - 1]));
         }
         return;
-    case 3003:
+    case etype::namedContainerList:
         if (len > 0) Line(s, d, "names          %u %u", Low(p[0]), High(p[0]));
         for (int i = 1; i < len; ++i) Line(s, d, "%d %u %d %u", 2 * i, Low(p[i]), 2 * i + 1, High(p[i]));
         return;
-    case 3005:
+    case etype::container:
         for (int i = 0; i < 14 && i < len; ++i) Line(s, d, "container %2d   %u %u", i, Low(p[i]), High(p[i]));
         return;
-    case 3200:
+    case etype::displayList:
         for (int e = 0; e + 8 <= len; e += 8) {
             for (int i = 0; i < 3; ++i) Line(s, d, "entry word %d   %u %u", i, Low(p[e + i]), High(p[e + i]));
             INQ_panel_Indent(s, d);
@@ -262,7 +264,7 @@ void Payload(std::FILE* s, const ElementHandle& h, const std::int16_t* attr, con
             Line(s, d, "end of entry");
         }
         return;
-    case 3100:
+    case etype::colourRecord:
         for (int i = 0; i < 6 && i < len; ++i) Line(s, d, "colour word %d  %d", i, static_cast<std::int32_t>(p[i]));
         for (int k = 1; k <= 120 && 5 + k < len; ++k)
             Line(s, d, "colour %3d     '%c%c%c%c'", k, ByteOf(p[5 + k], 0), ByteOf(p[5 + k], 1), ByteOf(p[5 + k], 2),
@@ -409,7 +411,7 @@ void INQ_panel_FormatElement(std::FILE* stream, const ElementHandle& h, const st
         Line(stream, depth, "at             %u", u(13));
         INQ_panel_ListSecondary(static_cast<std::uint16_t>(attr[13]), stream, depth);
     }
-    if (attr[16] != 0 && attr[0] != 3008 && !root) {
+    if (attr[16] != 0 && attr[0] != etype::propertyRecord && !root) {
         Line(stream, depth, "== links ==");
         Line(stream, depth, "at             %u", u(16));
         INQ_panel_ListLinks(static_cast<std::uint16_t>(attr[16]), stream, h.model, depth);

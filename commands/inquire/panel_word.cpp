@@ -43,20 +43,24 @@ Shape FillWord(int index, const std::uint32_t* payload, int length) {
 Shape ShapeOf(const std::int16_t* attr, int index, const std::uint32_t* payload, int length) {
     const int type = attr[0], sub = attr[1];
     switch (type) {
-    case 1: case 2: case 3: case 21: case 2000: case 3006: return Shape::real;
-    case 15: return sub == 2 && index == length - 1 && index >= 4 ? Shape::halves : Shape::real;
-    case 1000:
+    case etype::point: case etype::line: case etype::circle: case etype::polyline: case etype::view:
+    case etype::placementMatrix: return Shape::real;
+    case etype::conic: return sub == 2 && index == length - 1 && index >= 4 ? Shape::halves : Shape::real;
+    case etype::note:
         if (index == 1 || index == 5) return Shape::halves;
         return index < 9 ? Shape::real : Shape::characters;
-    case 2001: case 2002: return index < 5 ? Shape::real : Shape::halves;
-    case 2110: return FillWord(index, payload, length);
-    case 3000: case 3003: case 3004: case 3005: case 3007: case 3011: case 3015: case 3016: case 3018:
-    case 3019: case 3020: case 3021: case 3099: return Shape::halves;
-    case 3001: return index < 4 ? Shape::halves : index == 4 ? Shape::real : Shape::characters;
-    case 3002: return Shape::bytesAndHigh;
-    case 3009: return length == 6 ? Shape::characters : Shape::real;
-    case 3100: return index < 6 ? Shape::number : Shape::characters;
-    case 3200: return index % 8 < 3 ? Shape::halves : Shape::characters;
+    case etype::instance: case etype::composite: return index < 5 ? Shape::real : Shape::halves;
+    case etype::areaFill: return FillWord(index, payload, length);
+    case 3000: case etype::namedContainerList: case etype::containerTable: case etype::container:
+    case etype::namedContainer: case etype::noteAnnotation: case etype::dimension3015:
+    case etype::dimension3016: case etype::label:
+    case etype::dimension3019: case etype::dimension3020: case etype::dimension3021:
+    case etype::detailContainer: return Shape::halves;
+    case etype::modelRoot: return index < 4 ? Shape::halves : index == 4 ? Shape::real : Shape::characters;
+    case etype::containerDirectory: return Shape::bytesAndHigh;
+    case etype::valueRecord: return length == 6 ? Shape::characters : Shape::real;
+    case etype::colourRecord: return index < 6 ? Shape::number : Shape::characters;
+    case etype::displayList: return index % 8 < 3 ? Shape::halves : Shape::characters;
     default: return Shape::none;
     }
 }

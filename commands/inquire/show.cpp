@@ -241,7 +241,7 @@ void INQ_show_Position(const ElementHandle& h, const float* pl1, const float* pl
                        std::int16_t& status) {
     const pl::Info e = pl::info(h);
     float p[2] = {};
-    if (e.type == 2002 && e.subtype == 7) {
+    if (e.type == etype::composite && e.subtype == 7) {
         float s[2] = {}, t[2] = {}, a[2] = {}, b[2] = {};
         Status st = 0;
         MS_geom_GetEndGeometry(h, s, t, a, b, st);
@@ -270,7 +270,7 @@ void INQ_show_Position(const ElementHandle& h, const float* pl1, const float* pl
     INQ_show_ToView(pl1, p, v);
     INQ_show_ToModel(pl2, xf, p, w);
     float size = 0;
-    const bool sized = e.type == 2002 && e.subtype == 5 && pl::readFinite(h, 2, 1, &size);
+    const bool sized = e.type == etype::composite && e.subtype == 5 && pl::readFinite(h, 2, 1, &size);
     RunPages({[&] {
                   SES_msg_Show(kMsgHeading);
                   ShowPoint(kMsgX, kMsgY, v);
@@ -625,7 +625,7 @@ void INQ_show_MakeReferencePoint(const ElementHandle& h, const ElementHandle&, E
     status = 0;
     const pl::Info e = pl::info(h);
     float p[2] = {};
-    if (e.type == 3018 && e.subtype == 1) {
+    if (e.type == etype::label && e.subtype == 1) {
         std::int16_t typesub[2] = {}, n = 0;
         ElementHandle others[2], note;
         Status err = 0;
@@ -635,7 +635,7 @@ void INQ_show_MakeReferencePoint(const ElementHandle& h, const ElementHandle&, E
         MS_geom_GetEndGeometry(others[0], s, t, a, b, err);
         if (err != 0) return;
         std::memcpy(p, s, sizeof p);
-    } else if (e.type == 2002 && e.subtype == 6) {
+    } else if (e.type == etype::composite && e.subtype == 6) {
         float q[8];
         if (!pl::readFinite(h, 1, 8, q)) return;
         p[0] = static_cast<float>((double{q[0]} + q[2] + q[4] + q[6]) * kAveraging);

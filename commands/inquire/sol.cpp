@@ -453,7 +453,7 @@ bool INQ_sol_WalkBoundary(const float* placement) {
         case etype::line: INQ_area_WalkLine(h, placement); break;
         case etype::circle: INQ_area_WalkArc(h, placement); break;
         case etype::conic:
-        case 16: INQ_area_WalkCurve(h, placement); break;
+        case etype::curve16: INQ_area_WalkCurve(h, placement); break;
         default: break;
         }
     }

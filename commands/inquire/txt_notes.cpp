@@ -118,11 +118,12 @@ bool INQ_txt_HitPosition(const ElementHandle& h, float& x, float& y) {
     float p[4] = {};
     bool ok = false;
     switch (k.type) {
-    case 1: case 3: case 2000: case 2001: ok = Reals(h, k.dwords, 0, 2, p); break;
-    case 15: ok = Reals(h, k.dwords, 4, 2, p); break;
-    case 21: ok = Reals(h, k.dwords, 1, 2, p); break;
-    case 1000: ok = Reals(h, k.dwords, 2, 2, p); break;
-    case 2002:
+    case etype::point: case etype::circle: case etype::view: case etype::instance:
+        ok = Reals(h, k.dwords, 0, 2, p); break;
+    case etype::conic: ok = Reals(h, k.dwords, 4, 2, p); break;
+    case etype::polyline: ok = Reals(h, k.dwords, 1, 2, p); break;
+    case etype::note: ok = Reals(h, k.dwords, 2, 2, p); break;
+    case etype::composite:
         if (k.subtype >= 0 && k.subtype <= 5) {
             ok = Reals(h, k.dwords, 0, 2, p);
         } else if (k.subtype == 6) {
@@ -134,7 +135,7 @@ bool INQ_txt_HitPosition(const ElementHandle& h, float& x, float& y) {
         break;
     default: break;
     }
-    if (k.type == 2 || (k.type == 2002 && k.subtype == 7)) {
+    if (k.type == etype::line || (k.type == etype::composite && k.subtype == 7)) {
         float a[2] = {}, b[2] = {}, ta[2] = {}, tb[2] = {};
         Status st = 1;
         MS_geom_GetEndGeometry(h, a, b, ta, tb, st);
@@ -172,7 +173,7 @@ bool INQ_txt_NoteText(const ElementHandle& h, std::string& text, int& stored) {
 bool INQ_txt_HasProperties() {
     bool any = false;
     WalkContainer([&](const ElementHandle& e) {
-        any = KindOf(e).type == 3008;
+        any = KindOf(e).type == etype::propertyRecord;
         return !any;
     });
     return any;
@@ -234,7 +235,7 @@ int INQ_txt_CollectHits() {
         const Kind k = KindOf(e);
         float x = 0, y = 0;
         if (s.propertyMode) {
-            if (k.type != 3008) return true;
+            if (k.type != etype::propertyRecord) return true;
             std::int16_t key = 0, subkey = 0, len = 0, links = 0;
             char text[kPropertyTextChars] = {};
             MS_prop_ReadProperty(e, key, subkey, text, len, links);
