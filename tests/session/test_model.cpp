@@ -124,6 +124,12 @@ TEST_F(SlotTest, SwitchingToAnotherSlot) {
     ASSERT_EQ(MS_model_SelectWork(), 0);
     EXPECT_EQ(SES_model_ShowSlot(1), 0) << "slot 1 is shown already";
     EXPECT_EQ(DISPLAYSLOTS.lastNumber, -1);
+    // A slot that holds the work model itself: the model stays, the slot is the one shown.
+    SES_model_SetSlot(3, kWorkModelNumber, static_cast<std::int16_t>(work));
+    EXPECT_EQ(SES_model_ShowSlot(3), 0);
+    EXPECT_EQ(MS_model_GetWorkRow(), work);
+    EXPECT_EQ(DISPLAYSLOTS.lastRow, work);
+    EXPECT_EQ(DISPLAYSLOTS.lastNumber, 3);
     ASSERT_EQ(SES_model_ShowSlot(2), 0);
     EXPECT_EQ(MS_model_GetWorkRow(), other);
     EXPECT_EQ(DISPLAYSLOTS.lastRow, other);
@@ -281,6 +287,29 @@ TEST_F(SlotTest, PickedItemsAreListedWithTheirOwners) {
     SES_model_ListPickedItems(none, few, fewTypes, fewHandles, fewWords, point);
     EXPECT_EQ(none, 0);
     SES_model_Reset();
+}
+
+// The reset (between tests) leaves no slot, switch or pick of the one before.
+TEST_F(SlotTest, TheResetPutsBackEveryBlock) {
+    SES_model_SetSlot(2, 40, 7);
+    DISPLAYSLOTS.lastRow = 4;
+    DISPLAYSLOTS.lastNumber = 5;
+    DISPLAYSLOTS.viewLock[0] = 1;
+    DISPLAYSLOTS.viewLock[1] = 1;
+    DISPLAYSLOTS.modeRestriction = 2;
+    le::put16(SLOTDISPLAY.detailState, 7);
+    PICKEDITEMS.collecting = 1;
+    SES_model_AddPickedItem({1, 2}, 3u);
+    SES_model_Reset();
+    EXPECT_EQ(SES_model_SlotRow(2), 0);
+    EXPECT_EQ(DISPLAYSLOTS.lastRow, -1);
+    EXPECT_EQ(DISPLAYSLOTS.lastNumber, -1);
+    EXPECT_EQ(DISPLAYSLOTS.viewLock[0], 0);
+    EXPECT_EQ(DISPLAYSLOTS.viewLock[1], 0);
+    EXPECT_EQ(DISPLAYSLOTS.modeRestriction, 0);
+    EXPECT_EQ(le::s16(SLOTDISPLAY.detailState), 0);
+    EXPECT_EQ(PICKEDITEMS.count, 0);
+    EXPECT_EQ(PICKEDITEMS.collecting, 0);
 }
 
 TEST(SlotPicks, TheEleventhItemIsNotStored) {
