@@ -63,6 +63,50 @@ TEST_F(PictureLayer, ObjectSlotsAndDeletes) {
     EXPECT_EQ(records, expected);
 }
 
+// Every capability of the screen, a record file and the printer, upright and
+// laid across: the screen's and the page's own sizes, the page at its dots.
+TEST_F(PictureLayer, DeviceCapabilitiesOfEveryContext) {
+    TempDir dir{"kvgdic"};
+    ScopedEnv env;
+    env.set("KVDRAFT_PRINTER_PAGES", dir.file("p").c_str());
+    env.set("KVDRAFT_PRINTER_PAGE", "100x50");
+    env.set("KVDRAFT_PRINTER_DPI", "254");
+    C_regist_Reset();
+    EXPECT_EQ(PF_gdi_GetScreenDC(), 0) << "no screen set";
+    PF_gdi_SetScreen(400.0, 300.0, 1600, 1200, 64);
+    const GdiHandle screen = PF_gdi_GetScreenDC();
+    const GdiHandle file = PF_gdi_CreateMetafileDC();
+    const GdiHandle upright = PF_gdi_CreatePrinterDC("drv", "dev", "FILE:");
+    const GdiHandle across = PF_gdi_CreatePrinterDC("drv", "dev", "FILE:");
+    ASSERT_NE(screen, 0);
+    ASSERT_NE(file, 0);
+    ASSERT_NE(upright, 0);
+    ASSERT_EQ(PF_gdi_SetOrientation(across, kGdiLandscape), 1);
+    struct Case {
+        const char* what;
+        GdiHandle dc;
+        int tech, wmm, hmm, wpx, hpx, pens;
+    };
+    const Case cases[] = {
+        {"screen", screen, kGdiTechRasterDisplay, 400, 300, 1600, 1200, 64},
+        {"record file", file, kGdiTechMetafile, 400, 300, 1600, 1200, 64},
+        {"printer", upright, kGdiTechRasterPrinter, 100, 50, 1000, 500, 256},
+        {"printer laid across", across, kGdiTechRasterPrinter, 50, 100, 500, 1000, 256},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PF_gdi_GetDeviceCaps(c.dc, GdiCap::technology), c.tech);
+        EXPECT_EQ(PF_gdi_GetDeviceCaps(c.dc, GdiCap::horzSizeMm), c.wmm);
+        EXPECT_EQ(PF_gdi_GetDeviceCaps(c.dc, GdiCap::vertSizeMm), c.hmm);
+        EXPECT_EQ(PF_gdi_GetDeviceCaps(c.dc, GdiCap::horzRes), c.wpx);
+        EXPECT_EQ(PF_gdi_GetDeviceCaps(c.dc, GdiCap::vertRes), c.hpx);
+        EXPECT_EQ(PF_gdi_GetDeviceCaps(c.dc, GdiCap::numPens), c.pens);
+        EXPECT_EQ(PF_gdi_GetDeviceCaps(c.dc, GdiCap::rasterCaps), kGdiRasterStretchDib);
+        EXPECT_EQ(PF_gdi_GetDeviceCaps(c.dc, GdiCap::polygonCaps), kGdiPolygonCap);
+    }
+    EXPECT_EQ(PF_gdi_GetDeviceCaps(9999, GdiCap::horzRes), 0) << "no such context";
+}
+
 TEST_F(PictureLayer, PrinterPagesAndAbort) {
     TempDir dir{"kvgdip"};
     ScopedEnv env;

@@ -206,6 +206,7 @@ TEST_F(Gwl, KeepsWindowSegmentAndDrawingStateAndLogsEveryRequest) {
     EXPECT_EQ(GW_view_SetTarget(50, 50, 0), GW_OK);
     EXPECT_EQ(GW_view_SetField(100, 80), GW_OK);
     EXPECT_EQ(GW_view_SetProjection("orthographic"), GW_OK);
+    EXPECT_EQ(GW_win_SetOptions("visibility=off"), GW_OK);
     EXPECT_EQ(GW_draw_SelectPen(3), GW_OK);
     EXPECT_EQ(GW_seg_Open(0x4010002), GW_OK);
     EXPECT_EQ(GW_draw_Polyline({{0, 0}, {10, 0}, {10, 5}}), GW_OK);
@@ -220,7 +221,7 @@ TEST_F(Gwl, KeepsWindowSegmentAndDrawingStateAndLogsEveryRequest) {
 
     EXPECT_EQ(h->Log(), (std::vector<std::string>{
                             "select_window 0x1000005", "extent -1 0 0 1", "view_target 50 50 0",
-                            "view_field 100 80", "projection orthographic", "pen 3",
+                            "view_field 100 80", "projection orthographic", "options visibility=off", "pen 3",
                             "open_segment 0x4010002", "polyline 3 0 0 10 0 10 5", "text 1 2 A-A",
                             "marker 4 4", "close_segment", "close_segment", "update 0x1000005", "flush",
                             "select_window_by_name root", "select_window_by_name nothing"}));
@@ -229,6 +230,7 @@ TEST_F(Gwl, KeepsWindowSegmentAndDrawingStateAndLogsEveryRequest) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->extent, (std::array<float, 4>{-1, 0, 0, 1}));
     EXPECT_EQ(w->view.field, (std::array<float, 2>{100, 80}));
+    EXPECT_EQ(w->options, (std::vector<std::string>{"visibility=off"}));
     EXPECT_EQ(w->updates, 1);
     EXPECT_EQ(h->Flushes(), 1);
     const auto* s = h->FindSegment(0x4010002);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -171,6 +172,16 @@ TEST_F(Dialogs, WhatTheOperatorsStepsChange) {
     UI_oper_Check(d, 13, 1);
     EXPECT_EQ(UI_dlg_GetCheck(d, 12), 0);
     EXPECT_EQ(UI_dlg_GetCheck(d, 13), 1);
+    // A spin whose range the program never set runs from 0 to 100, at 0.
+    bool found = false;
+    for (const UiControlView& c : UI_oper_Dialog(d).controls) {
+        if (c.id != 14) continue;
+        found = true;
+        EXPECT_EQ(c.spinLow, 0);
+        EXPECT_EQ(c.spinHigh, 100);
+        EXPECT_EQ(c.spinPosition, 0);
+    }
+    EXPECT_TRUE(found);
     UI_dlg_Enable(d, 11, 0);
     g_seen.clear();
     UI_oper_Check(d, 11, 1);
@@ -190,7 +201,12 @@ TEST_F(Dialogs, WhatTheOperatorsStepsChange) {
 TEST_F(Dialogs, TimersTickOnTheTestClock) {
     const int d = UI_dlg_Open(resource_, 2, UI_MAIN_WINDOW, Proc, 0);
     ASSERT_GT(d, 0);
-    UI_dlg_SetTimer(d, 5, 200);
+    EXPECT_EQ(UI_dlg_SetTimer(d, 5, 200), 0);
+    // No timer of no time, and none for a dialog that is not there.
+    EXPECT_EQ(UI_dlg_SetTimer(d, 6, 0), -1);
+    EXPECT_EQ(UI_dlg_SetTimer(d, 6, -5), -1);
+    EXPECT_EQ(UI_dlg_SetTimer(d + 100, 6, 200), -1);
+    EXPECT_EQ(UI_oper_Dialog(d).timers, (std::vector<std::pair<int, int>>{{5, 200}}));
     g_seen.clear();
     UI_oper_Tick(3);
     ASSERT_EQ(g_seen.size(), 3u);

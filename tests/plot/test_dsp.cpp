@@ -127,6 +127,11 @@ TEST_F(PlotDisplayDriver, RasterImagesAreKeptAndPaintedInBands) {
     EXPECT_EQ(DISPLAYDRIVER.images[0].pixels, (std::vector<std::uint8_t>{1, 2, 3, 4}));
     const auto outline = logged("polyline 5 ");
     ASSERT_EQ(outline.size(), 1u);
+    // The window is told the number the image is kept under, before its outline.
+    const auto& log = layer().Log();
+    const auto told = std::find(log.begin(), log.end(), "command plot_preview image 0");
+    ASSERT_NE(told, log.end());
+    EXPECT_LT(told - log.begin(), std::find(log.begin(), log.end(), outline[0]) - log.begin());
     // Painted 4 x 4: nearest neighbour through the colour index table.
     layer().ClearLog();
     const float box[4] = {10, 20, 14, 24};

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -523,6 +524,30 @@ TEST_F(PlotForm, TheCallersHandlerIsAsideWhileOpenAndTheCallbacksServeOneOpening
     Click(pfkey::close);
     EXPECT_EQ(g_closed, 1);
     EXPECT_EQ(SES_input_RemoveHandler(CallerHandler), 2);
+}
+
+// The lines of the colour list: the background, then an entry's number, its
+// colour and its pen (width, then the pen statement's other three values);
+// numbers past the tables show the last entry under their own number.
+TEST(PlotFormParts, ColourListLines) {
+    auto d = std::make_unique<OutputDevice>();
+    d->background = {12, 34, 56, 0};
+    d->defaultColourTable[0] = {1, 2, 3, 0};
+    d->pens[0] = {0.5f, 0.25f, 0.75f, 1.5f};  // p3, width, p4, p2
+    d->defaultColourTable[255] = {250, 251, 252, 0};
+    d->pens[255] = {3.0f, 0.125f, 4.0f, 2.0f};
+    struct Case {
+        std::int32_t n;
+        const char* line;
+    };
+    const Case cases[] = {
+        {0, "Background   12  34  56"},
+        {-3, "Background   12  34  56"},
+        {1, "  1    1   2   3  width 0.25  1.5 0.5 0.75"},
+        {256, "256  250 251 252  width 0.125  2 3 4"},
+        {300, "300  250 251 252  width 0.125  2 3 4"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PLT_form_FormatColourEntry(d.get(), c.n), c.line) << c.n;
 }
 
 TEST(PlotFormParts, DriverKindsAndTheColourGrid) {

@@ -305,9 +305,45 @@ TEST_F(Printing, TheDialogOpensWithItsState) {
     EXPECT_EQ(UI_dlg_GetCheck(d, kPrintSecond), 0);
     EXPECT_EQ(UI_dlg_IsEnabled(d, kPrintBox), 0);
     EXPECT_EQ(Text(d, kPrintPrinter), "Office on LPT1:");
-    // Centred over the main window.
-    const UiDialogView v = UI_oper_Dialog(d);
-    EXPECT_EQ(v.rect.left, (1024 - (v.rect.right - v.rect.left)) / 2);
+}
+
+// Both print dialogs open centred over their owner: the main window (the whole
+// screen), or a dialog moved away from the middle. Their sizes are those of the
+// templates (360 by 190 and 360 by 140) with the title bar of 20 above.
+TEST_F(Printing, BothDialogsOpenCentredOverTheirOwner) {
+    const int sw = static_cast<int>(HeadlessLayer::DeviceWidth()), sh = static_cast<int>(HeadlessLayer::DeviceHeight());
+    struct Case {
+        const char* what;
+        int number;
+        UiDialogProc proc;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"print", kDialogPrint, SES_dlg_PrintProc, 360, 210},
+        {"short print", kDialogShortPrint, SES_dlg_ShortPrintProc, 360, 160},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int d = Open(c.number, c.proc);
+        ASSERT_GT(d, 0);
+        const UiRect r = UI_oper_Dialog(d).rect;
+        EXPECT_EQ(r.left, (sw - c.width) / 2);
+        EXPECT_EQ(r.top, (sh - c.height) / 2);
+        EXPECT_EQ(r.right, (sw - c.width) / 2 + c.width);
+        EXPECT_EQ(r.bottom, (sh - c.height) / 2 + c.height);
+
+        // Over a dialog at (10, 20) of 360 by 210: the middle of that one.
+        const int owner = Open(kDialogPrint, SES_dlg_PrintProc);
+        ASSERT_EQ(UI_dlg_Move(owner, 10, 20), 0);
+        const int over = UI_dlg_Open(SES_dlg_Resource(), c.number, owner, c.proc, 0);
+        ASSERT_GT(over, 0);
+        const UiRect o = UI_oper_Dialog(over).rect;
+        EXPECT_EQ(o.left, 10 + (360 - c.width) / 2);
+        EXPECT_EQ(o.top, 20 + (210 - c.height) / 2);
+        EXPECT_EQ(o.right, o.left + c.width);
+        EXPECT_EQ(o.bottom, o.top + c.height);
+        for (int open : UI_oper_OpenDialogs()) UI_dlg_Destroy(open);
+    }
 }
 
 // The copy count: 1..999 typed is taken; 0 and 1000 are told and the last

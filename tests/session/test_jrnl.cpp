@@ -347,6 +347,82 @@ TEST_F(JournalTest, JournalIsOwnerOnlyAndNeverWrittenThroughALink) {
     EXPECT_TRUE(fs::is_empty(real));
 }
 
+// The state reset drops the record waiting to be written and every count; the
+// journal stays open and the records after it are written as they come.
+TEST_F(JournalTest, StateResetDropsThePendingRecordAndTheCounts) {
+    Status st = 9;
+    SES_jrnl_Create(st);
+    ASSERT_EQ(st, 0);
+    Queue(Locator(30, 40, 'v', 3));  // a release: held until the next event
+    Read(1);
+    ASSERT_EQ(JOURNAL.pending, 1);
+    ASSERT_EQ(JOURNAL.held, 1);
+    ASSERT_GT(JOURNAL.pendingLength, 0);
+    ASSERT_GT(JOURNAL.records, 0);
+    ASSERT_GT(JOURNAL.withRaw, 0);
+    ASSERT_NE(JOURNAL.lastRawKind, 0);
+    JOURNAL.lastEventWord = EV_FKEY;
+    JOURNAL.written = 4;
+    SES_jrnl_ResetState();
+    EXPECT_EQ(JOURNAL.pending, 0);
+    EXPECT_EQ(JOURNAL.held, 0);
+    EXPECT_EQ(JOURNAL.pendingLength, 0);
+    EXPECT_EQ(JOURNAL.records, 0);
+    EXPECT_EQ(JOURNAL.withRaw, 0);
+    EXPECT_EQ(JOURNAL.written, 0);
+    EXPECT_EQ(JOURNAL.lastEventWord, 0);
+    EXPECT_EQ(JOURNAL.lastRawKind, 0);
+    EXPECT_EQ(SES_jrnl_IsRecording(), 1);
+    EXPECT_GE(JOURNAL.fd, 0);
+    SES_jrnl_RecordText("x", 1);
+    EXPECT_EQ(JOURNAL.written, 1);
+    SES_jrnl_Close();
+    EXPECT_EQ(FileBytes(JournalPath()), (std::vector<std::uint8_t>{3, 1, 0, 'x'}))
+        << "the dropped release is not written";
+}
+
+// A journal that went under the other name (its own name taken by a link) is
+// the one found, replayed and removed by the next start.
+TEST_F(JournalTest, AJournalUnderTheOtherNameIsRecoveredAndRemoved) {
+    Status st = 9;
+    SES_jrnl_Create(st);
+    ASSERT_EQ(st, 0);
+    SES_jrnl_Remove();
+    const fs::path victim = dir / "victim";
+    { std::ofstream(victim) << "keep"; }
+    fs::create_symlink(victim, dir / kJournalName);
+    EXPECT_EQ(SES_jrnl_Exists(), 0) << "a link under the journal's name is no journal";
+    SES_jrnl_Create(st);
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(JOURNAL.path, (dir / kJournalFallbackName).string());
+    Queue(Text("12.5"));
+    Queue(Text("last"));
+    Read(2);
+    SES_jrnl_Sync();
+    SES_jrnl_Reset();  // the process ends here without a session end
+
+    Restart();
+    ASSERT_EQ(SES_jrnl_Exists(), 1);
+    SES_jrnl_OpenReplay(st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(JOURNAL.path, (dir / kJournalFallbackName).string());
+    EXPECT_EQ(SES_sess_Replaying, 1);
+    const std::vector<Seen> replayed = Read(2);
+    EXPECT_EQ(replayed[0].text, "12.5 ");
+    EXPECT_EQ(replayed[1].text, "last ");
+
+    SES_jrnl_Remove();
+    SES_sess_Replaying = 0;
+    EXPECT_FALSE(fs::exists(dir / kJournalFallbackName));
+    EXPECT_FALSE(fs::is_symlink(dir / kJournalName));
+    EXPECT_EQ(FileBytes(victim.string()), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(SES_jrnl_Exists(), 0);
+    SES_jrnl_OpenReplay(st);
+    EXPECT_EQ(st, 2) << "no journal under either name";
+    EXPECT_EQ(SES_sess_Replaying, 0);
+    EXPECT_EQ(JOURNAL.fd, -1);
+}
+
 TEST_F(JournalTest, CommandSelectionsReplayToTheSameCommand) {
     const CommandRecord* chosen = nullptr;
     for (const CommandRecord* r = SES_cmd_Table(); r && r->valid; ++r)

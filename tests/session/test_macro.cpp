@@ -12,6 +12,7 @@
 #include <bit>
 
 #include "session/file.h"
+#include "session/msg.h"
 #include "store/elem.h"
 #include "store/model.h"
 #include "store/rec.h"
@@ -414,14 +415,37 @@ TEST_F(MacroTest, RecordingsOfBothLayoutsPlayBack) {
 
 TEST_F(MacroTest, OperationsChangeTheMode) {
     StartRecording();
+    EXPECT_EQ(MSGCAT.shownNumber, 303) << "recording";
     SES_macro_Control(2);
     EXPECT_EQ(InputMode, 2);
     EXPECT_EQ(RECORDER.indicator, 0);
+    EXPECT_EQ(MSGCAT.shownNumber, 305) << "paused";
     SES_macro_Control(5);
     EXPECT_EQ(InputMode, 2) << "already paused";
+    int shown = MSGCAT.shown;
     SES_macro_Control(9);
     EXPECT_EQ(InputMode, 1);
     EXPECT_EQ(RECORDER.indicator, kIndicatorRecording);
+    EXPECT_EQ(MSGCAT.shown, shown + 2) << "resumed, then recording";
+    EXPECT_EQ(MSGCAT.shownNumber, 303);
+    SES_macro_Control(3);
+    EXPECT_EQ(MSGCAT.shownNumber, 300) << "ended";
+
+    // A paused playback resumes as a playback: the resume message alone.
+    StartPlayback(-3);
+    SES_macro_Control(2);
+    EXPECT_EQ(InputMode, 2);
+    shown = MSGCAT.shown;
+    SES_macro_Control(9);
+    EXPECT_EQ(InputMode, -3);
+    EXPECT_EQ(MSGCAT.shown, shown + 1);
+    EXPECT_EQ(MSGCAT.shownNumber, 304);
+    SES_macro_Control(10);
+    EXPECT_EQ(InputMode, 0);
+
+    StartRecording();
+    SES_macro_Control(2);
+    SES_macro_Control(9);
     SES_macro_Control(10);
     EXPECT_EQ(InputMode, 0) << "cancelled";
     EXPECT_EQ(RECORDER.fileHandle, 0);

@@ -11,7 +11,9 @@
 
 #include "common/le.h"
 #include "display/dlist.h"
+#include "session/input.h"
 #include "store/blk.h"
+#include "tests/store/elements.h"
 #include "tests/store/fixture.h"
 
 namespace {
@@ -122,6 +124,12 @@ TEST_F(SlotTest, SwitchingToAnotherSlot) {
     ASSERT_EQ(MS_model_SelectWork(), 0);
     EXPECT_EQ(SES_model_ShowSlot(1), 0) << "slot 1 is shown already";
     EXPECT_EQ(DISPLAYSLOTS.lastNumber, -1);
+    // A slot that holds the work model itself: the model stays, the slot is the one shown.
+    SES_model_SetSlot(3, kWorkModelNumber, static_cast<std::int16_t>(work));
+    EXPECT_EQ(SES_model_ShowSlot(3), 0);
+    EXPECT_EQ(MS_model_GetWorkRow(), work);
+    EXPECT_EQ(DISPLAYSLOTS.lastRow, work);
+    EXPECT_EQ(DISPLAYSLOTS.lastNumber, 3);
     ASSERT_EQ(SES_model_ShowSlot(2), 0);
     EXPECT_EQ(MS_model_GetWorkRow(), other);
     EXPECT_EQ(DISPLAYSLOTS.lastRow, other);
@@ -200,6 +208,108 @@ TEST(SlotAngles, PairsAreNormalised) {
     EXPECT_LT(a, 3.14160);
     EXPECT_GE(b - a, 0.0);
     EXPECT_LE(b - a, 6.28319);
+}
+
+// Each picked item is listed with its owner: the first element of its
+// back-reference list of type 3018, 3019, 3020 or 9000 to 9500 (with that
+// element's type and subtype), else the item itself with its word pair.
+TEST_F(SlotTest, PickedItemsAreListedWithTheirOwners) {
+    struct Case {
+        const char* what;
+        std::vector<int> refs;  // indexes into `others`, -1 an emptied position
+        int owner;              // index into `others`, -1 the item itself
+    };
+    struct Other { int type, subtype; };
+    const Other others[] = {{3011, 1}, {3017, 2}, {3018, 3}, {3019, 4}, {3020, 5}, {3021, 6},
+                            {2002, 7}, {9000, 8}, {9500, 9}, {9501, 10}};
+    const Case cases[] = {
+        {"the first of the owner types in list order", {-1, 0, 5, 3, 2}, 3},
+        {"3018 itself", {1, 2, 4}, 2},
+        {"3020 after the types beside it", {1, 5, 4}, 4},
+        {"9000, the first of the numbered range", {6, 9, 7}, 7},
+        {"9500, the last of it", {9, 8}, 8},
+        {"only other types: the item itself", {0, 1, 5, 6, 9}, -1},
+        {"no back references: the item itself", {}, -1},
+    };
+    std::vector<ElementHandle> stored;
+    for (const Other& o : others) stored.push_back(storeOf(o.type, 4, o.subtype));
+    SES_model_Reset();
+    PICKEDITEMS.collecting = 1;
+    std::vector<ElementHandle> items;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const ElementHandle item = storeOf(2, 5);
+        std::vector<std::uint16_t> refs;
+        for (int k : cases[i].refs) refs.push_back(k < 0 ? 0 : stored[static_cast<std::size_t>(k)].number);
+        if (!refs.empty()) giveBackReferences(item.number, refs);
+        items.push_back(item);
+        SES_model_AddPickedItem(item, 0x00020000u + static_cast<std::uint32_t>(i));
+    }
+    INPEVT.x = 12.25f;
+    INPEVT.y = -3.5f;
+
+    std::int16_t n = 10;
+    ElementHandle owners[10], handles[10];
+    std::uint32_t ownerTypes[10] = {}, words[10] = {};
+    float point[2] = {};
+    SES_model_ListPickedItems(n, owners, ownerTypes, handles, words, point);
+    ASSERT_EQ(n, static_cast<std::int16_t>(std::size(cases)));
+    EXPECT_EQ(point[0], 12.25f);
+    EXPECT_EQ(point[1], -3.5f);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(handles[i].model, items[i].model);
+        EXPECT_EQ(handles[i].number, items[i].number);
+        EXPECT_EQ(words[i], 0x00020000u + i);
+        if (c.owner < 0) {
+            EXPECT_EQ(owners[i].model, items[i].model);
+            EXPECT_EQ(owners[i].number, items[i].number);
+            EXPECT_EQ(ownerTypes[i], 0x00020000u + i) << "the item's own word pair";
+        } else {
+            const ElementHandle& o = stored[static_cast<std::size_t>(c.owner)];
+            EXPECT_EQ(owners[i].model, o.model);
+            EXPECT_EQ(owners[i].number, o.number);
+            const Other& t = others[c.owner];
+            EXPECT_EQ(ownerTypes[i], static_cast<std::uint32_t>(t.type) | static_cast<std::uint32_t>(t.subtype) << 16);
+        }
+    }
+
+    // At most n are listed, none for a negative n.
+    std::int16_t two = 2;
+    ElementHandle few[10];
+    std::uint32_t fewTypes[10] = {}, fewWords[10] = {};
+    ElementHandle fewHandles[10];
+    SES_model_ListPickedItems(two, few, fewTypes, fewHandles, fewWords, point);
+    EXPECT_EQ(two, 2);
+    EXPECT_EQ(fewHandles[1].number, items[1].number);
+    EXPECT_EQ(fewHandles[2].number, 0) << "the third is not listed";
+    std::int16_t none = -1;
+    SES_model_ListPickedItems(none, few, fewTypes, fewHandles, fewWords, point);
+    EXPECT_EQ(none, 0);
+    SES_model_Reset();
+}
+
+// The reset (between tests) leaves no slot, switch or pick of the one before.
+TEST_F(SlotTest, TheResetPutsBackEveryBlock) {
+    SES_model_SetSlot(2, 40, 7);
+    DISPLAYSLOTS.lastRow = 4;
+    DISPLAYSLOTS.lastNumber = 5;
+    DISPLAYSLOTS.viewLock[0] = 1;
+    DISPLAYSLOTS.viewLock[1] = 1;
+    DISPLAYSLOTS.modeRestriction = 2;
+    le::put16(SLOTDISPLAY.detailState, 7);
+    PICKEDITEMS.collecting = 1;
+    SES_model_AddPickedItem({1, 2}, 3u);
+    SES_model_Reset();
+    EXPECT_EQ(SES_model_SlotRow(2), 0);
+    EXPECT_EQ(DISPLAYSLOTS.lastRow, -1);
+    EXPECT_EQ(DISPLAYSLOTS.lastNumber, -1);
+    EXPECT_EQ(DISPLAYSLOTS.viewLock[0], 0);
+    EXPECT_EQ(DISPLAYSLOTS.viewLock[1], 0);
+    EXPECT_EQ(DISPLAYSLOTS.modeRestriction, 0);
+    EXPECT_EQ(le::s16(SLOTDISPLAY.detailState), 0);
+    EXPECT_EQ(PICKEDITEMS.count, 0);
+    EXPECT_EQ(PICKEDITEMS.collecting, 0);
 }
 
 TEST(SlotPicks, TheEleventhItemIsNotStored) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "common/le.h"
@@ -33,6 +34,8 @@ protected:
             {5, fieldMsg(4, "10", "Prompt text")},
             {6, fieldMsg(1, "35", "Over")},                         // an alignment outside 1..3
             {41, fieldMsg(3, "10", "Stored ^^^^^")},
+            {16, fieldMsg(3, "10", "Count ))))) items")},
+            {17, fieldMsg(3, "10", "Name ^^^^^ end")},
             {12, fieldMsg(3, "10", "Drawing D:DEMO,PARTS   USER            ,A12")},  // 43 columns
             {13, fieldMsg(3, "12", "Scale 1.0")},                                    // columns 41..79
             {14, fieldMsg(3, "13", "Middle")},                                       // 1..79 centred
@@ -378,6 +381,19 @@ TEST_F(MessageLines, Message41LosesItsPeriod) {
     std::memcpy(MSGCAT.parameters, "part.)", 6);
     SES_msg_GetText(41, 0, 3);  // no substitution: the record's text as it stands
     EXPECT_EQ(std::string(MSGLINE.drawnText), "Stored ^^^^^");
+}
+
+// A message with values ends where its substituted text ends: a ')' field
+// shrinks to its value, and a text slot of kind 13 keeps its blanks.
+TEST_F(MessageLines, SubstitutedMessagesEndWithTheirText) {
+    le::put16(MSGCAT.parameters, 7);
+    SES_msg_GetText(16, 1, 1);
+    EXPECT_EQ(std::string(MSGLINE.drawnText), "Count 7 items");
+    EXPECT_EQ(field(3).substr(0, 20), "Count 7 items       ");
+    std::memcpy(MSGCAT.parameters, "AB\0", 3);
+    SES_msg_GetText(17, 1, 13);
+    EXPECT_EQ(std::string(MSGLINE.drawnText), "Name AB    end");
+    EXPECT_EQ(field(3).substr(0, 20), "Name AB    end      ");
 }
 
 TEST_F(MessageLines, ClearAndErasePieces) {

@@ -177,6 +177,12 @@ TEST_F(NumTest, RegistersHoldNumbersAndFormulas) {
     Evaluate("B1=5");
     Evaluate("C1=2");
     EXPECT_EQ(Evaluate("A1:C1").value, 17);
+    // Six ranges inside fourteen brackets: each range gives its place on the
+    // parse stack back, so the stack never holds more than the brackets and one sum.
+    const std::string nested = std::string(14, '(') + "A1:A3+A1:A3+A1:C1+A1:A3+A1:A3+A1:A3" + std::string(14, ')');
+    e = Evaluate(nested);
+    EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(e.value, 5 * 22 + 17);
     EXPECT_EQ(Evaluate("F6+E5").value, kRegisterDefault);
     // A failed assignment keeps the register.
     e = Evaluate("A1=2+");

@@ -2,9 +2,14 @@
 // elements table, references by key and occurrence, position codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
+#include <string>
 
+#include "platform/gwl.h"
+#include "platform/headless.h"
 #include "session/macro.h"
 #include "session/pick.h"
 #include "store/rec.h"
@@ -188,6 +193,30 @@ TEST_F(PickTest, PositionCodesOfLinesAndCircles) {
     const double a = M_PI / 2 + (250.0 / 998.0) * M_PI;
     EXPECT_NEAR(back[0], 1 + 2 * std::cos(a), 1e-4);
     EXPECT_NEAR(back[1], 1 + 2 * std::sin(a), 1e-4);
+}
+
+// The ready symbol goes up with the first cursor of the picking mode, at the
+// corner of the screen, and is not drawn again until the next reset.
+TEST(ReadySymbol, DrawnOnceInTheCorner) {
+    GW_layer_Reset();
+    auto& layer = dynamic_cast<HeadlessLayer&>(GW_layer_Get());
+    auto shows = [&layer] {
+        return std::count_if(layer.Log().begin(), layer.Log().end(),
+                             [](const std::string& l) { return l.rfind("ready_show ", 0) == 0; });
+    };
+    SES_pick_Reset();
+    layer.ClearLog();
+    SES_pick_SetCursorMode();
+    SES_pick_SetCursorMode();
+    EXPECT_EQ(shows(), 1);
+    ASSERT_TRUE(layer.ReadyShown());
+    const std::array<float, 4> corner = {0.87f, 0.97f, -0.5f, 0.9f};
+    EXPECT_EQ(layer.ReadyExtent(), corner);
+    SES_pick_Reset();
+    SES_pick_SetCursorMode();
+    EXPECT_EQ(shows(), 2) << "after a reset it goes up again";
+    SES_pick_Reset();
+    GW_layer_Reset();
 }
 
 }  // namespace

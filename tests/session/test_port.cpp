@@ -125,6 +125,7 @@ TEST(SerialPort, AFailingWriteIsToldAndRefused) {
     EXPECT_EQ(SES_port_Write(h, data.data(), data.size()), -1);
     ASSERT_EQ(UI_oper_Messages().size(), 1u);
     EXPECT_EQ(UI_oper_Messages()[0].title, "Plot output");
+    EXPECT_EQ(UI_oper_Messages()[0].text, "The plot output could not be written to the serial port.");
     SES_port_Close(h);
     UI_uifrm_Reset();
 }

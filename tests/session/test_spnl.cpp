@@ -165,6 +165,18 @@ TEST_F(ColourPanelTest, PicksMakeUserColoursCurrentAndLeaveSpecialOnesOut) {
     EXPECT_EQ(Offer(Pick(41)), 0);
     EXPECT_EQ(COLOURWORDS.current, 42);
     EXPECT_EQ(SES_spnl_SelectedColour(), 41);
+    // The sliders show the picked colour's components.
+    {
+        std::int16_t want[3] = {}, before[3] = {};
+        DSP_colour_GetUser(41, want[0], want[1], want[2]);
+        DSP_colour_GetUser(0, before[0], before[1], before[2]);
+        ASSERT_FALSE(want[0] == before[0] && want[1] == before[1] && want[2] == before[2]);
+        for (int k = 0; k < 3; ++k) {
+            ScrollBar* slider = nullptr;
+            ASSERT_EQ(UIT_sbar_Find(COLOURPANEL.sliderIds[k], slider), 0);
+            EXPECT_EQ(slider->value, want[k]) << "component " << k;
+        }
+    }
 
     // The selected cell picked again changes nothing.
     const std::int32_t selected = COLOURPANEL.selectedCell;

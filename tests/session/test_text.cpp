@@ -140,9 +140,12 @@ TEST_F(TypedTextTest, QuotedNameIsReplacedWhileRecording) {
 }
 
 TEST_F(TypedTextTest, EditingStartsFromThePanelsLineWhileTheSessionRuns) {
+    const std::uint32_t kinds = SES_input_EnabledKinds();
+    SES_input_EnableKinds(0x10);
     const std::uint8_t line[] = {'a', 0, 'b', 0, 1, 0};
     SES_text_Session(3, line, 1, 1);
     ASSERT_EQ(SES_text_SessionActive(), 1);
+    EXPECT_EQ(SES_input_EnabledKinds(), 0x90u) << "the text pad's keys are taken";
     std::int16_t form = -1, length = 0;
     std::uint8_t text[kTypedTextBytes];
     SES_text_Edit(ElementHandle{}, form, length, text);
@@ -152,7 +155,9 @@ TEST_F(TypedTextTest, EditingStartsFromThePanelsLineWhileTheSessionRuns) {
     EXPECT_EQ(text[5], 0);
     SES_text_Session(0, nullptr, 0, 0);
     EXPECT_EQ(SES_text_SessionActive(), 0);
+    EXPECT_EQ(SES_input_EnabledKinds(), 0x9Fu) << "the four kinds of input are taken again";
     SES_text_Reset();
+    SES_input_EnableKinds(kinds);
 }
 
 TEST(Merge, InsertAndOverwriteStayWithin256) {
