@@ -104,7 +104,7 @@ def main():
     parser.add_argument("count", type=int)
     parser.add_argument("seed", type=int)
     parser.add_argument("--build-dir", default=os.path.join(ROOT, "build", "ci"))
-    parser.add_argument("--timeout", type=int, default=600)
+    parser.add_argument("--timeout", type=int, default=300)
     a = parser.parse_args()
     folder = a.folder.strip("/")
     target = "test_" + folder.replace("/", "_")
