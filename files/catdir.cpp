@@ -24,7 +24,6 @@ DirectoryList DIRLIST;
 
 namespace {
 
-constexpr std::int16_t kNoMemory = -130;
 constexpr std::int16_t kNoDirectoryFound = 38, kDriveNotReady = 16, kNoDirectory = 5, kNoDirFile = 7,
                        kCannotSearch = 14, kLockFailed = 28, kReadOnly = 22;
 constexpr int kFolderRow = 5, kNameRow = 7;

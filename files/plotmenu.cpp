@@ -45,7 +45,7 @@ constexpr std::uint16_t kLoc = 0x4000, kText = 0x1000, kNoData = 0x800, kKey = 0
 
 // Messages and menus of the plot menu, the device list and the list plot
 // (section 19).
-constexpr std::int16_t kMsgLocation = 2, kMsgDevice = 8, kMsgMenu = 75, kMsgNotYet = 76, kMsgPickDevice = 77,
+constexpr std::int16_t kMsgLocation = 2, kMsgDevice = 8, kMsgMenu = 75, kMsgPickDevice = 77,
                        kMsgOptions = 78, kMsgCollect = 79, kMsgNamedSession = 147;
 constexpr std::int16_t kMenuDevicePages = 7, kMenuCollect = pmsg::kMenuCollect;
 

@@ -61,7 +61,6 @@ constexpr TypeRow kTypeTable[35] = {
 struct StyleRow {
     std::int16_t style, message, sizeMessage;
 };
-constexpr int kStyleRows = 46;
 constexpr StyleRow styleRow(int i) {
     if (i <= 8) return {static_cast<std::int16_t>(i), static_cast<std::int16_t>(50 + i),
                         static_cast<std::int16_t>(i == 2 ? 62 : (i == 1 || (i >= 4 && i <= 6)) ? 60 : 61)};

@@ -44,7 +44,7 @@ constexpr std::int16_t kMsgAskY = 8, kMsgRadiusPrompt = 9, kMsgPickedCircle = 10
 constexpr std::int16_t kMsgSecond = 14, kMsgTooSmall = 16, kMsgNoRoom = 17;
 constexpr std::int16_t kMsgEllipseCentre = 19, kMsgFirstAxis = 20, kMsgFirstIs = 22, kMsgSecondAxis = 23;
 constexpr std::int16_t kMsgSecondIs = 24, kMsgAnglePrompt = 25, kMsgEllipseAccept = 27, kMsgArcMode = 37;
-constexpr std::int16_t kMsgX = 39, kMsgY = 40, kMsgOnX = 41, kMsgOnY = 42, kMsgAngleIs = 45;
+constexpr std::int16_t kMsgX = 39, kMsgOnX = 41, kMsgAngleIs = 45;
 constexpr std::int16_t kMsgCentreAgain = 47;
 
 constexpr std::uint16_t kCentreMask = 0x7600;

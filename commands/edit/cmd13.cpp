@@ -48,7 +48,6 @@ constexpr char kLibraryDrawing[21] = "DETAIL,LIBRARY      ";
 constexpr std::uint16_t kMask1_5_6 = 0x4600;
 constexpr std::uint16_t kMask1_3_5_6 = 0x5600;
 constexpr std::uint16_t kMask6 = 0x0200;
-constexpr std::uint16_t kMask5_6 = 0x0600;
 
 }  // namespace
 

@@ -71,7 +71,7 @@ std::int16_t EDT_comp_MenuKey(std::int16_t& event) {
     std::int16_t group = 0, row = 0;
     LastKey(group, row);
     CompState& c = COMPSTATE;
-    auto forgetPicked = [&c](bool highlightOff) {
+    auto forgetPicked = [&](bool highlightOff) {
         if (c.picked.number == 0) return;
         if (highlightOff) MS_memb_ApplyToComposite(c.picked, 7);
         MS_memb_FlagMembers(1, c.picked);

@@ -527,7 +527,7 @@ void MenuKey(Option1& o) {
     }
     // The change loop on the element picked or placed last; a key it ends
     // with is handled here next.
-    auto edit = [&o, &c](std::int16_t editRow) {
+    auto edit = [&](std::int16_t editRow) {
         if (c.picked.number == 0 || EDT_comp_KindOf(c.picked) == 9) return;
         std::int16_t ev = 0;
         EDT_detail_EditPicked(editRow, ev);

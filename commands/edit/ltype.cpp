@@ -79,7 +79,6 @@ namespace {
 
 using namespace edtcurve;
 
-constexpr std::int16_t kSection6 = 6;
 // Line messages of section 6: the kinds, the weights, the display filter
 // (off and on), the way back to the options.
 constexpr std::int16_t kMenuKind = 2, kMenuWeight = 3, kMenuFilter = 4, kMenuBack = 5, kMenuFilterOn = 6;

@@ -277,7 +277,7 @@ void EDT_mark_GetDirection(std::uint16_t mask, std::int16_t& event, std::int16_t
     const double p[2] = {c.placement[0], c.placement[1]};
     float placement[5];
     ReadPlacement(placement);
-    auto set = [&c](double dx, double dy) {
+    auto set = [&](double dx, double dy) {
         c.placement[2] = static_cast<float>(dx);
         c.placement[3] = static_cast<float>(dy);
     };

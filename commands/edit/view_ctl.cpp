@@ -83,7 +83,6 @@ constexpr std::uint16_t kMaskNoData = 0x0800;
 constexpr char kNameFill = ' ';
 
 // The menus' lines: the modes on line 1, the stored views on line 4.
-constexpr std::int16_t kModesLine = 1;
 
 // Mode 2's rescaling by the locator's second data value d: at most
 // kShrinkUpTo the scale is divided by (kShrinkBase - d), above kGrowFrom

@@ -34,7 +34,6 @@ float INQPOINTS[kInquiryPoints][2];
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr double kDegrees = 180.0 / kPi;
 // The reverse of a direction in the view: half a turn the other way round,
 // so that both directions stay within (-180, 360).
 constexpr double kReverseDirection = 180.0;
