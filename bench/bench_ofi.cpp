@@ -1,4 +1,4 @@
-// bench_ofi.cpp — a plot job of a model of N lines (up to the 65,535 lines of
+// bench/bench_ofi.cpp — a plot job of a model of N lines (up to the 65,535 lines of
 // a full model), written to a plot file on the plain route and on the block
 // route: time per element and bytes written per second.
 #include <benchmark/benchmark.h>

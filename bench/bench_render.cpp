@@ -1,4 +1,4 @@
-// bench_render.cpp — the renderer drawing a full screen: one window redraw of
+// bench/bench_render.cpp — the renderer drawing a full screen: one window redraw of
 // the window layer, or one snapshot of the headless layer, for a picture of
 // N polylines of 8 points and N texts of 12 characters (square polylines, or
 // polylines with slanted segments, which cairo draws).
