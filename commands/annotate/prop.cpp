@@ -336,7 +336,6 @@ namespace changestep {
 constexpr int item = 100;       // choose an item or an element
 constexpr int element = 200;    // the element pointed at
 constexpr int count = 300;      // count its properties
-[[maybe_unused]] constexpr int typedItem = 400;  // an item chosen by number or name
 constexpr int show = 500;       // show property number index
 constexpr int next = 600;
 constexpr int newKey = 700;
