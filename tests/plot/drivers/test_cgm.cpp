@@ -138,6 +138,37 @@ TEST_F(Cgm, HeaderOfTwentyFiveElementsAsBytes) {
     EXPECT_EQ(els.size(), 25u + 2 + 1 + 2);
 }
 
+// An element of 30 parameter octets is the last of the short form; 31, the
+// length the short form reserves as its long-form mark, is written long: ten
+// colours make a COLOUR TABLE of 1 + 30 octets, nine of 1 + 27.
+TEST_F(Cgm, ThirtyOneParameterOctetsTakeTheLongForm) {
+    struct Case { int colours; int header; std::vector<int> partitions; };
+    const Case cases[] = {{9, 0x545C, {}}, {10, 0x545F, {31}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.colours);
+        PLT_cgm_ResetState();
+        device->colourCount = c.colours;
+        // Full and no intensity only, whose octets are 255 and 0 exactly.
+        for (int i = 0; i < c.colours; ++i) device->colourTable[i] = {static_cast<std::uint8_t>(i % 2 ? 99 : 0), static_cast<std::uint8_t>(i % 2 ? 0 : 99), 99, 0};
+        PLT_drv_InstallCgm(device.get());
+        device->methods.begin(device.get());
+        const Bytes f = finish();
+        std::vector<Element> tables;
+        for (const auto& e : walk(f))
+            if (e.cls == 5 && e.id == 34) tables.push_back(e);
+        ASSERT_EQ(tables.size(), 1u);
+        const Element& t = tables[0];
+        EXPECT_EQ((f[t.offset] << 8) | f[t.offset + 1], c.header);
+        EXPECT_EQ(t.partitions, c.partitions);
+        Bytes expect = {1};  // the first index, then each colour's components
+        for (int i = 0; i < c.colours; ++i) {
+            const std::uint8_t on = i % 2 ? 255 : 0, off = i % 2 ? 0 : 255;
+            expect.insert(expect.end(), {on, off, 255});
+        }
+        EXPECT_EQ(t.params, expect);
+    }
+}
+
 TEST_F(Cgm, PolylineFormsAndChunks) {
     struct Case { int points; std::vector<std::size_t> chunkPoints; int firstHeader; };
     const Case cases[] = {{7, {7}, 0x403C}, {8, {8}, 0x403F}, {1025, {1024, 2}, 0x403F},
